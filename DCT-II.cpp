@@ -1,0 +1,106 @@
+// DCT-II: prints the unnormalised type-II discrete cosine transform of a fixed
+// table of eight samples, computed directly from the defining sum
+//
+//   X[k] = 2 * sum_{j=0}^{N-1} x[j] * cos(pi * k * (2j + 1) / (2N)),  k = 0 .. N-1
+//
+// in IEEE-754 double precision, one line per coefficient.
+//
+// Every coefficient is meant to be reproducible to the last bit whatever
+// compiler or optimisation level builds this file. That rests on three things:
+//   * a fixed operation order, each step rounded on its own (see DCT_II);
+//   * no contraction of a multiply and an add into a fused multiply-add, and
+//     no fast-math: the build passes -ffp-contract=off -fno-fast-math;
+//   * the cosine always comes from the C library at run time, never from the
+//     compiler's constant folder, which may round differently: the build
+//     passes -fno-builtin-cos.
+//
+// Exit status: 0 success, 1 the coefficient block could not be allocated,
+// 2 the sample table holds fewer than two values, 3 the report could not be
+// written to standard output in full.
+#include "DCT-II.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+static_assert(std::numeric_limits<double>::is_iec559, "needs IEEE-754 double precision");
+#if FLT_EVAL_METHOD != 0
+#error "each operation must round to double: excess precision (e.g. x87) is not supported"
+#endif
+
+namespace {
+
+// The double nearest to pi.
+constexpr double kPi = 3.141592653589793;
+
+}  // namespace
+
+double *DCT_II(const std::int32_t count, const double *const samples) {
+    // The byte size is formed in 64 bits so that it cannot overflow. A negative
+    // count gives a negative size, which reaches the allocator as a huge
+    // unsigned request and fails like any other allocation failure.
+    const std::int64_t byte_count = static_cast<std::int64_t>(count) * 8;
+    auto *const coefficients =
+        static_cast<double *>(std::malloc(static_cast<std::size_t>(byte_count)));
+    if (coefficients == nullptr) {
+        std::puts("Error! Memory allocation failure!\nExit code 1.");
+        std::exit(1);
+    }
+
+    // 2N and 2j + 1 are formed in 64-bit integers: exact and free of overflow
+    // for every 32-bit count, and each converts to double exactly, so the
+    // result equals that of 32-bit arithmetic wherever the latter fits.
+    const auto twice_count = static_cast<double>(2 * static_cast<std::int64_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+        const double k_pi = static_cast<double>(k) * kPi;
+        double sum = +0.0;
+        for (std::int32_t j = 0; j < count; ++j) {
+            const auto odd = static_cast<double>(2 * static_cast<std::int64_t>(j) + 1);
+            // ((2j + 1) * (k * pi)) / (2N), each step rounded separately.
+            const double angle = (odd * k_pi) / twice_count;
+            // The product is rounded before the addition (no fused multiply-add).
+            sum = std::cos(angle) * samples[j] + sum;
+        }
+        coefficients[k] = 2.0 * sum;
+    }
+    return coefficients;
+}
+
+#ifndef DCT_II_NO_MAIN
+
+// The sample table is fixed when the program is built. The test suite builds
+// extra copies of the program with other tables to reach the size check; the
+// program itself always uses the eight samples below.
+#ifndef DCT_II_SAMPLE_TABLE
+#define DCT_II_SAMPLE_TABLE 0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0
+#endif
+
+int main() {
+    static const double samples[] = {DCT_II_SAMPLE_TABLE};
+    const auto count = static_cast<std::int32_t>(sizeof samples / sizeof samples[0]);
+
+    if (count <= 1) {
+        std::puts("Error! DCT-II needs at least a two value array!\nExit code 2.");
+        std::exit(2);
+    }
+
+    double *coefficients = DCT_II(count, samples);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::printf("Results[%d] = %f.\n", static_cast<int>(i), coefficients[i]);
+    }
+    std::free(coefficients);
+    coefficients = nullptr;
+
+    // A report that did not reach its destination in full (a full device, a
+    // closed or failing standard output) must not end with status 0. Standard
+    // output is the stream that failed, so nothing more is written.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return 3;
+    }
+    return 0;
+}
+
+#endif  // DCT_II_NO_MAIN
