@@ -1,0 +1,168 @@
+// Exact identities of the DCT-II that hold whatever way the sum is evaluated,
+// checked within a rounding tolerance for several sizes, odd ones and 1 and 2
+// included. References are formed in long double, apart from the routine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "test_support.h"
+
+namespace dct_ii_test {
+namespace {
+
+constexpr long double kPiLong = 3.141592653589793238462643383279502884L;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+// The exact cosine term of the transform, cos(pi k (2j + 1) / (2N)), in long double.
+long double Basis(int k, int j, int n) { return std::cos(kPiLong * k * (2 * j + 1) / (2.0L * n)); }
+
+// Error bound for a coefficient of N samples whose magnitudes add up to `mass`.
+// Each angle is within a few ulps of pi*(2N) at most, so its cosine is off by
+// about 2*pi*N*eps; the products, the sum and the factor 2 add a few eps more.
+double Tolerance(int n, double mass) { return 16.0 * n * kEpsilon * std::max(mass, 1.0); }
+
+double Mass(const std::vector<double> &x) {
+    double mass = 0.0;
+    for (double v : x) mass += std::fabs(v);
+    return mass;
+}
+
+std::vector<double> RandomSamples(int n, unsigned seed) {
+    std::mt19937_64 engine(seed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (double &v : x) v = uniform(engine);
+    return x;
+}
+
+// Compares element by element and reports the largest error against the bound.
+void ExpectClose(const std::vector<double> &actual, const std::vector<long double> &expected,
+                 double tolerance, const char *what) {
+    ASSERT_EQ(actual.size(), expected.size());
+    long double worst = 0.0L;
+    std::size_t worst_index = 0;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        const long double error = std::fabs(static_cast<long double>(actual[i]) - expected[i]);
+        if (!(error <= worst)) {  // also catches NaN
+            worst = error;
+            worst_index = i;
+        }
+    }
+    EXPECT_LE(worst, tolerance) << what << ": largest error " << static_cast<double>(worst)
+                                << " at index " << worst_index << " (value " << actual[worst_index]
+                                << ", expected " << static_cast<double>(expected[worst_index])
+                                << "), tolerance " << tolerance;
+}
+
+class IdentityTest : public ::testing::TestWithParam<int> {
+ protected:
+    int n() const { return GetParam(); }
+};
+
+// The basis vector of index m transforms to a single spike: 2N at 0 for m = 0,
+// N at m otherwise (the cosines are orthogonal over the 2j + 1 grid).
+TEST_P(IdentityTest, BasisVectorGivesSingleSpike) {
+    for (int m = 0; m < n(); ++m) {
+        std::vector<double> x(static_cast<std::size_t>(n()));
+        for (int j = 0; j < n(); ++j) x[j] = static_cast<double>(Basis(m, j, n()));
+        std::vector<long double> expected(x.size(), 0.0L);
+        expected[m] = m == 0 ? 2.0L * n() : 1.0L * n();
+        SCOPED_TRACE(::testing::Message() << "basis vector " << m);
+        ExpectClose(Transform(x), expected, Tolerance(n(), Mass(x)), "basis vector");
+    }
+}
+
+// An impulse at j0 transforms to the cosine column 2 cos(pi k (2 j0 + 1) / (2N)).
+TEST_P(IdentityTest, ImpulseGivesCosineColumn) {
+    for (int j0 = 0; j0 < n(); ++j0) {
+        std::vector<double> x(static_cast<std::size_t>(n()), 0.0);
+        x[j0] = 1.0;
+        std::vector<long double> expected(x.size());
+        for (int k = 0; k < n(); ++k) expected[k] = 2.0L * Basis(k, j0, n());
+        SCOPED_TRACE(::testing::Message() << "impulse at " << j0);
+        ExpectClose(Transform(x), expected, Tolerance(n(), 1.0), "impulse");
+    }
+}
+
+// A constant c has only the zero-frequency coefficient, 2Nc.
+TEST_P(IdentityTest, ConstantHasOnlyCoefficientZero) {
+    const double c = -0.625;
+    const std::vector<double> x(static_cast<std::size_t>(n()), c);
+    std::vector<long double> expected(x.size(), 0.0L);
+    expected[0] = 2.0L * n() * c;
+    ExpectClose(Transform(x), expected, Tolerance(n(), Mass(x)), "constant");
+}
+
+TEST_P(IdentityTest, IsLinear) {
+    const std::vector<double> x = RandomSamples(n(), 1);
+    const std::vector<double> y = RandomSamples(n(), 2);
+    const double a = 0.75;  // exact in binary, so a*x + b*y is the only rounding
+    const double b = -1.25;
+    std::vector<double> combined(x.size());
+    for (std::size_t j = 0; j < x.size(); ++j) combined[j] = a * x[j] + b * y[j];
+
+    const std::vector<double> tx = Transform(x);
+    const std::vector<double> ty = Transform(y);
+    std::vector<long double> expected(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        expected[k] = static_cast<long double>(a) * tx[k] + static_cast<long double>(b) * ty[k];
+    }
+    ExpectClose(Transform(combined), expected, 3.0 * Tolerance(n(), Mass(combined) + 2.0 * n()),
+                "linearity");
+}
+
+// Reversing the samples negates the odd coefficients: X_rev[k] = (-1)^k X[k].
+TEST_P(IdentityTest, ReversalNegatesOddCoefficients) {
+    const std::vector<double> x = RandomSamples(n(), 3);
+    const std::vector<double> reversed(x.rbegin(), x.rend());
+    const std::vector<double> tx = Transform(x);
+    std::vector<long double> expected(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) expected[k] = (k % 2 == 0 ? 1.0L : -1.0L) * tx[k];
+    ExpectClose(Transform(reversed), expected, 2.0 * Tolerance(n(), Mass(x)), "reversal");
+}
+
+// The DCT-III, scaled by 1/(2N), inverts this transform:
+// x[j] = (X[0] + 2 sum_{k>=1} X[k] cos(pi k (2j + 1) / (2N))) / (2N).
+TEST_P(IdentityTest, ScaledDctIIIRecoversSamples) {
+    const std::vector<double> x = RandomSamples(n(), 4);
+    const std::vector<double> coefficients = Transform(x);
+    std::vector<double> recovered(x.size());
+    for (int j = 0; j < n(); ++j) {
+        long double sum = coefficients[0];
+        for (int k = 1; k < n(); ++k) sum += 2.0L * coefficients[k] * Basis(k, j, n());
+        recovered[j] = static_cast<double>(sum / (2.0L * n()));
+    }
+    const std::vector<long double> expected(x.begin(), x.end());
+    ExpectClose(recovered, expected, Tolerance(n(), Mass(x)), "inverse");
+}
+
+// Energy: X[0]^2 / 2 + sum_{k>=1} X[k]^2 = 2N sum_j x[j]^2.
+TEST_P(IdentityTest, PreservesEnergy) {
+    const std::vector<double> x = RandomSamples(n(), 5);
+    const std::vector<double> coefficients = Transform(x);
+    long double energy = 0.5L * coefficients[0] * coefficients[0];
+    for (int k = 1; k < n(); ++k)
+        energy += static_cast<long double>(coefficients[k]) * coefficients[k];
+    long double sample_energy = 0.0L;
+    for (double v : x) sample_energy += static_cast<long double>(v) * v;
+    const long double expected = 2.0L * n() * sample_energy;
+    // Each coefficient is off by at most Tolerance, and |X[k]| <= 2 * mass.
+    const double bound = 4.0 * n() * Mass(x) * Tolerance(n(), Mass(x));
+    EXPECT_LE(std::fabs(energy - expected), bound)
+        << "energy " << static_cast<double>(energy) << ", expected "
+        << static_cast<double>(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IdentityTest,
+                         ::testing::Values(1, 2, 3, 4, 5, 7, 8, 16, 31, 64, 100),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "N" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace dct_ii_test

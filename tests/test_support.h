@@ -1,0 +1,46 @@
+// Small helpers shared by the routine-level tests.
+#ifndef DCT_II_TESTS_TEST_SUPPORT_H
+#define DCT_II_TESTS_TEST_SUPPORT_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "DCT-II.h"
+
+namespace dct_ii_test {
+
+// Calls DCT_II and takes the block over, releasing it as its owner must.
+inline std::vector<double> Transform(const std::vector<double> &samples) {
+    double *block = DCT_II(static_cast<std::int32_t>(samples.size()), samples.data());
+    std::vector<double> coefficients(block, block + samples.size());
+    std::free(block);
+    return coefficients;
+}
+
+inline std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Distance in units in the last place between two finite doubles, counting
+// the doubles that lie between them (+0 and -0 count as the same point).
+inline std::uint64_t UlpDistance(double a, double b) {
+    // Maps doubles onto integers in the order of their values.
+    const auto ordered = [](double v) {
+        const auto bits = static_cast<std::int64_t>(Bits(v));
+        return bits < 0 ? -(bits & INT64_MAX) : bits;
+    };
+    const std::int64_t x = ordered(a);
+    const std::int64_t y = ordered(b);
+    // The gap can exceed INT64_MAX, so it is taken in unsigned arithmetic.
+    return x > y ? static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(y)
+                 : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
+}
+
+}  // namespace dct_ii_test
+
+#endif  // DCT_II_TESTS_TEST_SUPPORT_H
