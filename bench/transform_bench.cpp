@@ -1,0 +1,85 @@
+// Speed of DCT_II against the floor of direct evaluation and against FFTW's
+// REDFT10, the same unnormalised DCT-II computed in O(N log N).
+//
+//   build/bench/dct_ii_bench                     all benchmarks
+//   python3 bench/speed.py build                 medians, ratios and a table
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "DCT-II.h"
+#include "direct_floor.h"
+
+namespace {
+
+std::vector<double> RandomSamples(std::int32_t count) {
+    std::mt19937_64 engine(static_cast<std::uint64_t>(count));
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> samples(static_cast<std::size_t>(count));
+    for (double &v : samples) v = uniform(engine);
+    return samples;
+}
+
+// Time per cosine evaluated (N^2 a call) and per coefficient produced (N a call).
+void SetCounters(benchmark::State &state, std::int32_t count, bool direct) {
+    const auto n = static_cast<double>(count);
+    const auto kPerItem =
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+    if (direct) state.counters["per_cosine"] = benchmark::Counter(n * n, kPerItem);
+    state.counters["per_coefficient"] = benchmark::Counter(n, kPerItem);
+}
+
+void BM_DCT_II(benchmark::State &state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const std::vector<double> samples = RandomSamples(count);
+    for (auto _ : state) {
+        double *coefficients = DCT_II(count, samples.data());
+        benchmark::DoNotOptimize(coefficients);
+        std::free(coefficients);
+    }
+    SetCounters(state, count, true);
+}
+
+void BM_DirectSumFloor(benchmark::State &state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const std::vector<double> samples = RandomSamples(count);
+    std::vector<double> coefficients(samples.size());
+    for (auto _ : state) {
+        DirectSumFloor(count, samples.data(), coefficients.data());
+        benchmark::DoNotOptimize(coefficients.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, count, true);
+}
+
+void BM_FFTW_REDFT10(benchmark::State &state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    auto *in = static_cast<double *>(fftw_malloc(sizeof(double) * static_cast<std::size_t>(count)));
+    auto *out =
+        static_cast<double *>(fftw_malloc(sizeof(double) * static_cast<std::size_t>(count)));
+    // Planned once, outside the timed loop; FFTW_MEASURE overwrites the arrays.
+    fftw_plan plan = fftw_plan_r2r_1d(count, in, out, FFTW_REDFT10, FFTW_MEASURE);
+    const std::vector<double> samples = RandomSamples(count);
+    for (std::size_t j = 0; j < samples.size(); ++j) in[j] = samples[j];
+    for (auto _ : state) {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, count, false);
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DCT_II)->Arg(8)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_DirectSumFloor)->Arg(8)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_FFTW_REDFT10)->Arg(8)->Arg(64)->Arg(512)->Arg(4096);
+
+BENCHMARK_MAIN();
