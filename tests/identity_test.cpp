@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <vector>
@@ -40,10 +41,12 @@ std::vector<double> RandomSamples(int n, unsigned seed) {
     return x;
 }
 
-// Compares element by element and reports the largest error against the bound.
-void ExpectClose(const std::vector<double> &actual, const std::vector<long double> &expected,
-                 double tolerance, const char *what) {
-    ASSERT_EQ(actual.size(), expected.size());
+// Compares element by element; returns the largest error as a share of the
+// tolerance (above 1 fails), and names the worst element on failure.
+double ExpectClose(const std::vector<double> &actual, const std::vector<long double> &expected,
+                   double tolerance, const char *what) {
+    EXPECT_EQ(actual.size(), expected.size());
+    if (actual.size() != expected.size()) return HUGE_VAL;
     long double worst = 0.0L;
     std::size_t worst_index = 0;
     for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -57,6 +60,13 @@ void ExpectClose(const std::vector<double> &actual, const std::vector<long doubl
                                 << " at index " << worst_index << " (value " << actual[worst_index]
                                 << ", expected " << static_cast<double>(expected[worst_index])
                                 << "), tolerance " << tolerance;
+    return static_cast<double>(worst / tolerance);
+}
+
+// One line per check, so that a run shows how close to its bound each identity is.
+void Report(const char *what, int n, double share_of_tolerance) {
+    std::cout << what << ", N = " << n << ": largest error " << share_of_tolerance
+              << " of the tolerance\n";
 }
 
 class IdentityTest : public ::testing::TestWithParam<int> {
@@ -67,26 +77,32 @@ class IdentityTest : public ::testing::TestWithParam<int> {
 // The basis vector of index m transforms to a single spike: 2N at 0 for m = 0,
 // N at m otherwise (the cosines are orthogonal over the 2j + 1 grid).
 TEST_P(IdentityTest, BasisVectorGivesSingleSpike) {
+    double worst = 0.0;
     for (int m = 0; m < n(); ++m) {
         std::vector<double> x(static_cast<std::size_t>(n()));
         for (int j = 0; j < n(); ++j) x[j] = static_cast<double>(Basis(m, j, n()));
         std::vector<long double> expected(x.size(), 0.0L);
         expected[m] = m == 0 ? 2.0L * n() : 1.0L * n();
         SCOPED_TRACE(::testing::Message() << "basis vector " << m);
-        ExpectClose(Transform(x), expected, Tolerance(n(), Mass(x)), "basis vector");
+        worst = std::max(
+            worst, ExpectClose(Transform(x), expected, Tolerance(n(), Mass(x)), "basis vector"));
     }
+    Report("basis vectors", n(), worst);
 }
 
 // An impulse at j0 transforms to the cosine column 2 cos(pi k (2 j0 + 1) / (2N)).
 TEST_P(IdentityTest, ImpulseGivesCosineColumn) {
+    double worst = 0.0;
     for (int j0 = 0; j0 < n(); ++j0) {
         std::vector<double> x(static_cast<std::size_t>(n()), 0.0);
         x[j0] = 1.0;
         std::vector<long double> expected(x.size());
         for (int k = 0; k < n(); ++k) expected[k] = 2.0L * Basis(k, j0, n());
         SCOPED_TRACE(::testing::Message() << "impulse at " << j0);
-        ExpectClose(Transform(x), expected, Tolerance(n(), 1.0), "impulse");
+        worst =
+            std::max(worst, ExpectClose(Transform(x), expected, Tolerance(n(), 1.0), "impulse"));
     }
+    Report("impulses", n(), worst);
 }
 
 // A constant c has only the zero-frequency coefficient, 2Nc.
@@ -95,7 +111,8 @@ TEST_P(IdentityTest, ConstantHasOnlyCoefficientZero) {
     const std::vector<double> x(static_cast<std::size_t>(n()), c);
     std::vector<long double> expected(x.size(), 0.0L);
     expected[0] = 2.0L * n() * c;
-    ExpectClose(Transform(x), expected, Tolerance(n(), Mass(x)), "constant");
+    Report("constant", n(),
+           ExpectClose(Transform(x), expected, Tolerance(n(), Mass(x)), "constant"));
 }
 
 TEST_P(IdentityTest, IsLinear) {
@@ -112,8 +129,9 @@ TEST_P(IdentityTest, IsLinear) {
     for (std::size_t k = 0; k < x.size(); ++k) {
         expected[k] = static_cast<long double>(a) * tx[k] + static_cast<long double>(b) * ty[k];
     }
-    ExpectClose(Transform(combined), expected, 3.0 * Tolerance(n(), Mass(combined) + 2.0 * n()),
-                "linearity");
+    Report("linearity", n(),
+           ExpectClose(Transform(combined), expected,
+                       3.0 * Tolerance(n(), Mass(combined) + 2.0 * n()), "linearity"));
 }
 
 // Reversing the samples negates the odd coefficients: X_rev[k] = (-1)^k X[k].
@@ -123,7 +141,8 @@ TEST_P(IdentityTest, ReversalNegatesOddCoefficients) {
     const std::vector<double> tx = Transform(x);
     std::vector<long double> expected(x.size());
     for (std::size_t k = 0; k < x.size(); ++k) expected[k] = (k % 2 == 0 ? 1.0L : -1.0L) * tx[k];
-    ExpectClose(Transform(reversed), expected, 2.0 * Tolerance(n(), Mass(x)), "reversal");
+    Report("reversal", n(),
+           ExpectClose(Transform(reversed), expected, 2.0 * Tolerance(n(), Mass(x)), "reversal"));
 }
 
 // The DCT-III, scaled by 1/(2N), inverts this transform:
@@ -138,7 +157,7 @@ TEST_P(IdentityTest, ScaledDctIIIRecoversSamples) {
         recovered[j] = static_cast<double>(sum / (2.0L * n()));
     }
     const std::vector<long double> expected(x.begin(), x.end());
-    ExpectClose(recovered, expected, Tolerance(n(), Mass(x)), "inverse");
+    Report("inverse", n(), ExpectClose(recovered, expected, Tolerance(n(), Mass(x)), "inverse"));
 }
 
 // Energy: X[0]^2 / 2 + sum_{k>=1} X[k]^2 = 2N sum_j x[j]^2.
@@ -151,11 +170,15 @@ TEST_P(IdentityTest, PreservesEnergy) {
     long double sample_energy = 0.0L;
     for (double v : x) sample_energy += static_cast<long double>(v) * v;
     const long double expected = 2.0L * n() * sample_energy;
-    // Each coefficient is off by at most Tolerance, and |X[k]| <= 2 * mass.
-    const double bound = 4.0 * n() * Mass(x) * Tolerance(n(), Mass(x));
-    EXPECT_LE(std::fabs(energy - expected), bound)
-        << "energy " << static_cast<double>(energy) << ", expected "
-        << static_cast<double>(expected);
+    // With each X[k] off by at most t, the energy moves by at most
+    // 2 sqrt(N sum X[k]^2) t + N t^2 (Cauchy-Schwarz), and sum X[k]^2 <= 2 * energy.
+    const double t = Tolerance(n(), Mass(x));
+    const double bound =
+        static_cast<double>(2.0L * std::sqrt(2.0L * n() * expected) * t) + n() * t * t;
+    const long double error = std::fabs(energy - expected);
+    EXPECT_LE(error, bound) << "energy " << static_cast<double>(energy) << ", expected "
+                            << static_cast<double>(expected);
+    Report("energy", n(), static_cast<double>(error / bound));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IdentityTest,
