@@ -20,11 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "DCT-II.h"
+#include "test_support.h"
 
 namespace {
 
@@ -72,13 +71,6 @@ std::vector<Exact> ExactTransform(const std::vector<double> &x) {
     return coefficients;
 }
 
-std::vector<double> RoutineTransform(const std::vector<double> &x) {
-    double *block = DCT_II(static_cast<std::int32_t>(x.size()), x.data());
-    std::vector<double> coefficients(block, block + x.size());
-    std::free(block);
-    return coefficients;
-}
-
 std::vector<double> FftwTransform(const std::vector<double> &x) {
     const auto n = static_cast<int>(x.size());
     std::vector<double> in = x;
@@ -114,14 +106,6 @@ Errors Measure(const std::vector<double> &computed, const std::vector<Exact> &ex
     return errors;
 }
 
-std::vector<double> RandomTable(std::size_t n) {
-    std::mt19937_64 engine(n);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double &v : x) v = uniform(engine);
-    return x;
-}
-
 void ReportErrors() {
     std::printf(
         "| table | N | DCT_II max error (ulp) | DCT_II max error / max abs X | "
@@ -129,14 +113,15 @@ void ReportErrors() {
     std::printf("| --- | ---: | ---: | ---: | ---: | ---: |\n");
     const auto row = [](const char *name, const std::vector<double> &x) {
         const std::vector<Exact> exact = ExactTransform(x);
-        const Errors routine = Measure(RoutineTransform(x), exact);
+        const Errors routine = Measure(dct_ii_test::Transform(x), exact);
         const Errors fftw = Measure(FftwTransform(x), exact);
         std::printf("| %s | %zu | %.2f | %.2e | %.2f | %.2e |\n", name, x.size(), routine.max_ulps,
                     routine.max_relative, fftw.max_ulps, fftw.max_relative);
         std::fflush(stdout);
     };
     row("built-in", kBuiltInTable);
-    for (std::size_t n = 8; n <= 4096; n *= 2) row("random, seed N", RandomTable(n));
+    for (std::size_t n = 8; n <= 4096; n *= 2)
+        row("random, seed N", dct_ii_test::RandomSamples(n, n));
 }
 
 // Runs the program and compares its report with the exact coefficients of the

@@ -8,20 +8,18 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include "DCT-II.h"
 #include "direct_floor.h"
+#include "test_support.h"
 
 namespace {
 
-std::vector<double> RandomSamples(std::int32_t count) {
-    std::mt19937_64 engine(static_cast<std::uint64_t>(count));
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> samples(static_cast<std::size_t>(count));
-    for (double &v : samples) v = uniform(engine);
-    return samples;
+// Samples seeded by their count, as in the accuracy tool.
+std::vector<double> SamplesOfSize(std::int32_t count) {
+    return dct_ii_test::RandomSamples(static_cast<std::size_t>(count),
+                                      static_cast<std::uint64_t>(count));
 }
 
 // Time per cosine evaluated (N^2 a call) and per coefficient produced (N a call).
@@ -35,7 +33,7 @@ void SetCounters(benchmark::State &state, std::int32_t count, bool direct) {
 
 void BM_DCT_II(benchmark::State &state) {
     const auto count = static_cast<std::int32_t>(state.range(0));
-    const std::vector<double> samples = RandomSamples(count);
+    const std::vector<double> samples = SamplesOfSize(count);
     for (auto _ : state) {
         double *coefficients = DCT_II(count, samples.data());
         benchmark::DoNotOptimize(coefficients);
@@ -46,7 +44,7 @@ void BM_DCT_II(benchmark::State &state) {
 
 void BM_DirectSumFloor(benchmark::State &state) {
     const auto count = static_cast<std::int32_t>(state.range(0));
-    const std::vector<double> samples = RandomSamples(count);
+    const std::vector<double> samples = SamplesOfSize(count);
     std::vector<double> coefficients(samples.size());
     for (auto _ : state) {
         DirectSumFloor(count, samples.data(), coefficients.data());
@@ -63,7 +61,7 @@ void BM_FFTW_REDFT10(benchmark::State &state) {
         static_cast<double *>(fftw_malloc(sizeof(double) * static_cast<std::size_t>(count)));
     // Planned once, outside the timed loop; FFTW_MEASURE overwrites the arrays.
     fftw_plan plan = fftw_plan_r2r_1d(count, in, out, FFTW_REDFT10, FFTW_MEASURE);
-    const std::vector<double> samples = RandomSamples(count);
+    const std::vector<double> samples = SamplesOfSize(count);
     for (std::size_t j = 0; j < samples.size(); ++j) in[j] = samples[j];
     for (auto _ : state) {
         fftw_execute(plan);

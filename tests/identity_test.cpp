@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "test_support.h"
@@ -31,14 +30,6 @@ double Mass(const std::vector<double> &x) {
     double mass = 0.0;
     for (double v : x) mass += std::fabs(v);
     return mass;
-}
-
-std::vector<double> RandomSamples(int n, unsigned seed) {
-    std::mt19937_64 engine(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> x(static_cast<std::size_t>(n));
-    for (double &v : x) v = uniform(engine);
-    return x;
 }
 
 // Compares element by element; returns the largest error as a share of the
@@ -116,8 +107,8 @@ TEST_P(IdentityTest, ConstantHasOnlyCoefficientZero) {
 }
 
 TEST_P(IdentityTest, IsLinear) {
-    const std::vector<double> x = RandomSamples(n(), 1);
-    const std::vector<double> y = RandomSamples(n(), 2);
+    const std::vector<double> x = RandomSamples(static_cast<std::size_t>(n()), 1);
+    const std::vector<double> y = RandomSamples(static_cast<std::size_t>(n()), 2);
     const double a = 0.75;  // exact in binary, so a*x + b*y is the only rounding
     const double b = -1.25;
     std::vector<double> combined(x.size());
@@ -136,7 +127,7 @@ TEST_P(IdentityTest, IsLinear) {
 
 // Reversing the samples negates the odd coefficients: X_rev[k] = (-1)^k X[k].
 TEST_P(IdentityTest, ReversalNegatesOddCoefficients) {
-    const std::vector<double> x = RandomSamples(n(), 3);
+    const std::vector<double> x = RandomSamples(static_cast<std::size_t>(n()), 3);
     const std::vector<double> reversed(x.rbegin(), x.rend());
     const std::vector<double> tx = Transform(x);
     std::vector<long double> expected(x.size());
@@ -148,7 +139,7 @@ TEST_P(IdentityTest, ReversalNegatesOddCoefficients) {
 // The DCT-III, scaled by 1/(2N), inverts this transform:
 // x[j] = (X[0] + 2 sum_{k>=1} X[k] cos(pi k (2j + 1) / (2N))) / (2N).
 TEST_P(IdentityTest, ScaledDctIIIRecoversSamples) {
-    const std::vector<double> x = RandomSamples(n(), 4);
+    const std::vector<double> x = RandomSamples(static_cast<std::size_t>(n()), 4);
     const std::vector<double> coefficients = Transform(x);
     std::vector<double> recovered(x.size());
     for (int j = 0; j < n(); ++j) {
@@ -162,7 +153,7 @@ TEST_P(IdentityTest, ScaledDctIIIRecoversSamples) {
 
 // Energy: X[0]^2 / 2 + sum_{k>=1} X[k]^2 = 2N sum_j x[j]^2.
 TEST_P(IdentityTest, PreservesEnergy) {
-    const std::vector<double> x = RandomSamples(n(), 5);
+    const std::vector<double> x = RandomSamples(static_cast<std::size_t>(n()), 5);
     const std::vector<double> coefficients = Transform(x);
     long double energy = 0.5L * coefficients[0] * coefficients[0];
     for (int k = 1; k < n(); ++k)

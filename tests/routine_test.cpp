@@ -21,6 +21,8 @@ extern "C" const char *__asan_default_options() { return "allocator_may_return_n
 namespace dct_ii_test {
 namespace {
 
+const std::vector<double> kBuiltInTable = {0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0};
+
 constexpr char kAllocationFailure[] = "Error! Memory allocation failure!\nExit code 1.\n";
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -94,7 +96,7 @@ TEST(RoutineTest, CoefficientZeroIsTwiceTheSumInOrder) {
         {1e100, -1e100, 1.0},   // 1 and 0
         {0.1, 0.2, 0.3, -0.6},  // 2^-53 and 2^-55
         {-0.0, -0.0, -0.0},     // +0 from a +0 start, -0 from a start at x[0]
-        {0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0},
+        kBuiltInTable,
     };
     for (const std::vector<double> &x : tables) {
         double sum = +0.0;
@@ -107,8 +109,7 @@ TEST(RoutineTest, CoefficientZeroIsTwiceTheSumInOrder) {
 
 // The built-in table's coefficient 0 is 2 * (-0.735) = -1.47 up to rounding.
 TEST(RoutineTest, BuiltInTableCoefficientZeroIsMinusOnePointFortySeven) {
-    const std::vector<double> coefficients =
-        Transform({0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0});
+    const std::vector<double> coefficients = Transform(kBuiltInTable);
     EXPECT_NEAR(coefficients[0], -1.47, 1e-15);
 }
 

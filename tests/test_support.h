@@ -1,4 +1,4 @@
-// Small helpers shared by the routine-level tests.
+// Small helpers shared by the routine-level tests and the measuring tools.
 #ifndef DCT_II_TESTS_TEST_SUPPORT_H
 #define DCT_II_TESTS_TEST_SUPPORT_H
 
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "DCT-II.h"
@@ -18,6 +19,15 @@ inline std::vector<double> Transform(const std::vector<double> &samples) {
     std::vector<double> coefficients(block, block + samples.size());
     std::free(block);
     return coefficients;
+}
+
+// n samples drawn uniformly from [-1, 1), the same for the same seed.
+inline std::vector<double> RandomSamples(std::size_t n, std::uint64_t seed) {
+    std::mt19937_64 engine(seed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> samples(n);
+    for (double &v : samples) v = uniform(engine);
+    return samples;
 }
 
 inline std::uint64_t Bits(double value) {
