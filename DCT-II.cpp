@@ -36,8 +36,25 @@ namespace {
 // The double nearest to pi.
 constexpr double kPi = 3.141592653589793;
 
+// 2N and 2j + 1 are formed in 64-bit integers: exact and free of overflow for
+// every 32-bit count and index, and each converts to double exactly, so the
+// result equals that of 32-bit arithmetic wherever the latter fits.
+constexpr std::int64_t TwiceCount(const std::int32_t count) {
+    return 2 * static_cast<std::int64_t>(count);
+}
+constexpr std::int64_t OddIndex(const std::int32_t j) {
+    return 2 * static_cast<std::int64_t>(j) + 1;
+}
+
+// Evaluated by the compiler, for which a signed overflow is an error rather than
+// undefined behaviour: these fail to build if either helper overflows at the
+// largest 32-bit value.
+static_assert(TwiceCount(INT32_MAX) == INT64_C(4294967294), "2N overflows");
+static_assert(OddIndex(INT32_MAX) == INT64_C(4294967295), "2j + 1 overflows");
+
 }  // namespace
 
+// C linkage comes from the declaration in DCT-II.h.
 double *DCT_II(const std::int32_t count, const double *const samples) {
     // The byte size is formed in 64 bits so that it cannot overflow. A negative
     // count gives a negative size, which reaches the allocator as a huge
@@ -50,15 +67,12 @@ double *DCT_II(const std::int32_t count, const double *const samples) {
         std::exit(1);
     }
 
-    // 2N and 2j + 1 are formed in 64-bit integers: exact and free of overflow
-    // for every 32-bit count, and each converts to double exactly, so the
-    // result equals that of 32-bit arithmetic wherever the latter fits.
-    const auto twice_count = static_cast<double>(2 * static_cast<std::int64_t>(count));
+    const auto twice_count = static_cast<double>(TwiceCount(count));
     for (std::int32_t k = 0; k < count; ++k) {
         const double k_pi = static_cast<double>(k) * kPi;
         double sum = +0.0;
         for (std::int32_t j = 0; j < count; ++j) {
-            const auto odd = static_cast<double>(2 * static_cast<std::int64_t>(j) + 1);
+            const auto odd = static_cast<double>(OddIndex(j));
             // ((2j + 1) * (k * pi)) / (2N), each step rounded separately.
             const double angle = (odd * k_pi) / twice_count;
             // The product is rounded before the addition (no fused multiply-add).
