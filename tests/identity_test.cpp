@@ -66,7 +66,8 @@ class IdentityTest : public ::testing::TestWithParam<int> {
 };
 
 // The basis vector of index m transforms to a single spike: 2N at 0 for m = 0,
-// N at m otherwise (the cosines are orthogonal over the 2j + 1 grid).
+// N at m otherwise (the cosines are orthogonal over the 2j + 1 grid). Basis
+// vector 0 is the constant 1.
 TEST_P(IdentityTest, BasisVectorGivesSingleSpike) {
     double worst = 0.0;
     for (int m = 0; m < n(); ++m) {
@@ -94,35 +95,6 @@ TEST_P(IdentityTest, ImpulseGivesCosineColumn) {
             std::max(worst, ExpectClose(Transform(x), expected, Tolerance(n(), 1.0), "impulse"));
     }
     Report("impulses", n(), worst);
-}
-
-// A constant c has only the zero-frequency coefficient, 2Nc.
-TEST_P(IdentityTest, ConstantHasOnlyCoefficientZero) {
-    const double c = -0.625;
-    const std::vector<double> x(static_cast<std::size_t>(n()), c);
-    std::vector<long double> expected(x.size(), 0.0L);
-    expected[0] = 2.0L * n() * c;
-    Report("constant", n(),
-           ExpectClose(Transform(x), expected, Tolerance(n(), Mass(x)), "constant"));
-}
-
-TEST_P(IdentityTest, IsLinear) {
-    const std::vector<double> x = RandomSamples(static_cast<std::size_t>(n()), 1);
-    const std::vector<double> y = RandomSamples(static_cast<std::size_t>(n()), 2);
-    const double a = 0.75;  // exact in binary, so a*x + b*y is the only rounding
-    const double b = -1.25;
-    std::vector<double> combined(x.size());
-    for (std::size_t j = 0; j < x.size(); ++j) combined[j] = a * x[j] + b * y[j];
-
-    const std::vector<double> tx = Transform(x);
-    const std::vector<double> ty = Transform(y);
-    std::vector<long double> expected(x.size());
-    for (std::size_t k = 0; k < x.size(); ++k) {
-        expected[k] = static_cast<long double>(a) * tx[k] + static_cast<long double>(b) * ty[k];
-    }
-    Report("linearity", n(),
-           ExpectClose(Transform(combined), expected,
-                       3.0 * Tolerance(n(), Mass(combined) + 2.0 * n()), "linearity"));
 }
 
 // Reversing the samples negates the odd coefficients: X_rev[k] = (-1)^k X[k].

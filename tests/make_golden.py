@@ -34,6 +34,8 @@ import subprocess
 import sys
 
 PI = 3.141592653589793  # the double nearest to pi
+DBL_MAX = sys.float_info.max
+MIN_NORMAL = sys.float_info.min  # 2^-1022
 BUILT_IN_TABLE = [0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0]
 
 # An argument on which glibc 2.36's two cos implementations give different bits.
@@ -74,14 +76,37 @@ def cases():
     yield "sixteen_samples", random_table(16, 16)
     yield "thirty_seven_samples", random_table(37, 37)
     yield "large_magnitudes", [1e300, -3e-300, 7.5e150, -2.0**-1074, 123456.789, -1e-5]
+    # The edges of the double range. Subnormal samples and results are lost to a
+    # process that flushes them to zero; products that overflow, or a running sum
+    # that does, show where the factor 2 is applied and in which order the terms
+    # are added; +0.0 + -0.0 is +0.0, so no coefficient is ever -0.0.
+    yield "subnormal_samples", [3e-310, -1e-310]
+    yield "subnormal_products", [MIN_NORMAL, MIN_NORMAL, -MIN_NORMAL, 0.5 * MIN_NORMAL]
+    yield "max_minus_max", [DBL_MAX, -DBL_MAX]
+    yield "running_sum_overflows", [DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, 1.0]
+    yield "mixed_signed_zeros", [-0.0, 0.0, -0.0, -0.0, 0.0]
+    # cos(fl(pi/2)) is 6.1e-17, not 0, so an infinity times it stays infinite.
+    yield "infinity", [0.0, math.inf, 0.0]
+    yield "infinities_of_both_signs", [math.inf, -math.inf]
+    yield "nan_sample", [1.0, math.nan, -2.0]
     yield "two_hundred_fifty_six_samples", random_table(256, 256)
 
 
+def literal(value):
+    """A C++ literal that reads back as exactly `value`. NaNs are all one: the
+    payload and sign of a NaN result are not part of what the routine promises."""
+    if math.isnan(value):
+        return "kNaN"
+    if math.isinf(value):
+        return "HUGE_VAL" if value > 0 else "-HUGE_VAL"
+    return value.hex()
+
+
 def values_in_this_process():
-    """Everything that depends on the cos implementation, as hexadecimal strings."""
+    """Everything that depends on the cos implementation, as C++ literals."""
     return {
         "probe": math.cos(PROBE_ARGUMENT).hex(),
-        "coefficients": {name: [v.hex() for v in dct_ii(x)] for name, x in cases()},
+        "coefficients": {name: [literal(v) for v in dct_ii(x)] for name, x in cases()},
         "report": "".join("Results[%d] = %f.\\n" % (i, v)
                           for i, v in enumerate(dct_ii(BUILT_IN_TABLE))),
     }
@@ -113,6 +138,7 @@ def golden_values(per_path):
     paths = ", ".join(f'"{name}"' for name, _ in COSINE_PATHS)
     lines.append(f"constexpr int kCosinePathCount = {len(COSINE_PATHS)};")
     lines.append(f"const char *const kCosinePathNames[kCosinePathCount] = {{{paths}}};")
+    lines.append("const double kNaN = std::numeric_limits<double>::quiet_NaN();")
     lines.append(f"const double kProbeArgument = {PROBE_ARGUMENT.hex()};")
     probes = ", ".join(values["probe"] for values in per_path)
     lines.append(f"const double kProbeCosine[kCosinePathCount] = {{{probes}}};")
@@ -120,7 +146,7 @@ def golden_values(per_path):
     names = []
     for name, x in cases():
         names.append((name, len(x)))
-        lines.append(f"const double kSamples_{name}[] = {c_array([v.hex() for v in x])};")
+        lines.append(f"const double kSamples_{name}[] = {c_array([literal(v) for v in x])};")
         for (path, _), values in zip(COSINE_PATHS, per_path):
             lines.append(f"const double kCoefficients_{name}_{path}[] = "
                          f"{c_array(values['coefficients'][name])};")

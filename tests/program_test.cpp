@@ -2,11 +2,12 @@
 // and the exit status, for each kind of destination the report can go to.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "program_runner.h"
 
 namespace dct_ii_test {
 namespace {
@@ -44,11 +45,10 @@ TEST_P(ReportTest, PrintsExactlyTheEightLinesAndSucceeds) {
 // line buffered (terminal), and arguments are ignored.
 INSTANTIATE_TEST_SUITE_P(
     Destinations, ReportTest,
-    ::testing::Values(RunCase{"pipe", Stdout::kPipe, {}},
-                      RunCase{"regular_file", Stdout::kRegularFile, {}},
-                      RunCase{"terminal", Stdout::kTerminal, {}},
-                      RunCase{"pipe_with_arguments", Stdout::kPipe, {"--help", "-v", "16", ""}},
-                      RunCase{"file_with_arguments", Stdout::kRegularFile, {"input.txt"}}),
+    ::testing::Values(
+        RunCase{"pipe", Stdout::kPipe, {}},
+        RunCase{"regular_file_with_arguments", Stdout::kRegularFile, {"input.txt"}},
+        RunCase{"terminal_with_arguments", Stdout::kTerminal, {"--help", "-v", "16", ""}}),
     [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
 
 // The first line is twice the sum of the table, -1.47, and every line has the
@@ -74,21 +74,49 @@ TEST(ReportShapeTest, LinesAreNumberedInOrderWithSixDecimals) {
 }
 
 // A report that cannot be written must not end in success: status 3, and
-// nothing on standard error.
-class WriteFailureTest : public ::testing::TestWithParam<Stdout> {};
+// nothing on standard error. A full device and a closed descriptor fail at the
+// final flush; a hung-up terminal fails each line as it is written, so only the
+// stream's error state shows it at the end; a pipe whose reader has gone fails
+// like the terminal once SIGPIPE is ignored.
+struct WriteFailure {
+    const char *name;
+    Stdout destination;
+    Sigpipe sigpipe;
+};
+
+void PrintTo(const WriteFailure &failure, std::ostream *os) {
+    *os << "stdout to " << failure.destination;
+}
+
+class WriteFailureTest : public ::testing::TestWithParam<WriteFailure> {};
 
 TEST_P(WriteFailureTest, EndsWithStatusThree) {
-    const ChildOutcome outcome = RunProgram(kProgram, {}, GetParam());
+    const WriteFailure &failure = GetParam();
+    const ChildOutcome outcome = RunProgram(kProgram, {}, failure.destination, failure.sigpipe);
     EXPECT_TRUE(outcome.exited) << outcome;
     EXPECT_EQ(outcome.exit_status, 3) << outcome;
     EXPECT_EQ(outcome.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinations, WriteFailureTest,
-                         ::testing::Values(Stdout::kDevFull, Stdout::kClosed),
-                         [](const ::testing::TestParamInfo<Stdout> &info) {
-                             return info.param == Stdout::kDevFull ? "dev_full" : "closed";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, WriteFailureTest,
+    ::testing::Values(WriteFailure{"dev_full", Stdout::kDevFull, Sigpipe::kDefault},
+                      WriteFailure{"closed", Stdout::kClosed, Sigpipe::kDefault},
+                      WriteFailure{"hung_up_terminal", Stdout::kHungUpTerminal, Sigpipe::kDefault},
+                      WriteFailure{"pipe_with_no_reader_sigpipe_ignored", Stdout::kPipeWithNoReader,
+                                   Sigpipe::kIgnored}),
+    [](const ::testing::TestParamInfo<WriteFailure> &info) {
+        return std::string(info.param.name);
+    });
+
+// As for any filter, a reader that goes away ends the program by SIGPIPE when
+// the signal has its default disposition.
+TEST(SigpipeTest, PipeWithNoReaderEndsTheProgramBySigpipe) {
+    const ChildOutcome outcome = RunProgram(kProgram, {}, Stdout::kPipeWithNoReader);
+    EXPECT_FALSE(outcome.exited) << outcome;
+    EXPECT_EQ(outcome.signal, SIGPIPE) << outcome;
+    EXPECT_EQ(outcome.err, "");
+}
 
 // A table of fewer than two samples is refused before anything is computed.
 TEST(TableSizeTest, OneSampleIsRefusedWithStatusTwo) {

@@ -1,17 +1,20 @@
 // The routine's contract at its edges: small counts, what it leaves alone, the
-// exact value of coefficient 0, and the allocation-failure exit.
+// exact value of coefficient 0, the allocation-failure exit, and a count whose
+// 2N no longer fits 32 bits. The exits end the process, so they are observed
+// with GoogleTest's death tests.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "test_support.h"
 
 // Under AddressSanitizer an impossible request must come back as null, as it
@@ -21,39 +24,41 @@ extern "C" const char *__asan_default_options() { return "allocator_may_return_n
 namespace dct_ii_test {
 namespace {
 
-const std::vector<double> kBuiltInTable = {0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0};
-
 constexpr char kAllocationFailure[] = "Error! Memory allocation failure!\nExit code 1.\n";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+// What the routine may leave on standard error: nothing, apart from the note
+// that AddressSanitizer itself writes for each request it cannot serve.
+constexpr char kQuietStderr[] =
+    "^(==[0-9]+==WARNING: AddressSanitizer failed to allocate[^\n]*\n)*$";
 
-// AddressSanitizer notes each failed request on standard error itself; the
-// program's own standard error must be empty apart from those notes.
-std::string WithoutSanitizerNotes(const std::string &err) {
-    if (!kAddressSanitizer) return err;
-    std::string kept;
-    std::size_t start = 0;
-    while (start < err.size()) {
-        std::size_t end = err.find('\n', start);
-        end = end == std::string::npos ? err.size() : end + 1;
-        const std::string line = err.substr(start, end - start);
-        if (line.find("WARNING: AddressSanitizer failed to allocate") == std::string::npos) {
-            kept += line;
-        }
-        start = end;
+// A file that a death test's child writes its standard output to, and that the
+// parent reads once the child has ended.
+class CapturedStdout {
+ public:
+    CapturedStdout() {
+        char name[] = "/tmp/dct-ii-test-stdout-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        path_ = name;
     }
-    return kept;
-}
+    ~CapturedStdout() { std::remove(path_.c_str()); }
+    CapturedStdout(const CapturedStdout &) = delete;
+    CapturedStdout &operator=(const CapturedStdout &) = delete;
+
+    // In the child: sends standard output to the file. The stream is opened
+    // anew, so it is fully buffered whatever it was in the parent, and output
+    // reaches the file only if the process ends through the normal exit path.
+    void Redirect() const {
+        if (std::freopen(path_.c_str(), "w", stdout) == nullptr) _exit(126);
+    }
+    std::string Read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+ private:
+    std::string path_;
+};
 
 // With one sample the only angle is 0: X[0] = 2 x[0] exactly.
 TEST(RoutineTest, OneSampleGivesTwiceTheSample) {
@@ -96,7 +101,7 @@ TEST(RoutineTest, CoefficientZeroIsTwiceTheSumInOrder) {
         {1e100, -1e100, 1.0},   // 1 and 0
         {0.1, 0.2, 0.3, -0.6},  // 2^-53 and 2^-55
         {-0.0, -0.0, -0.0},     // +0 from a +0 start, -0 from a start at x[0]
-        kBuiltInTable,
+        {0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0},  // the built-in table
     };
     for (const std::vector<double> &x : tables) {
         double sum = +0.0;
@@ -107,59 +112,59 @@ TEST(RoutineTest, CoefficientZeroIsTwiceTheSumInOrder) {
     }
 }
 
-// The built-in table's coefficient 0 is 2 * (-0.735) = -1.47 up to rounding.
-TEST(RoutineTest, BuiltInTableCoefficientZeroIsMinusOnePointFortySeven) {
-    const std::vector<double> coefficients = Transform(kBuiltInTable);
-    EXPECT_NEAR(coefficients[0], -1.47, 1e-15);
-}
-
-// A negative count asks the allocator for an impossible size; the routine must
-// print the message on standard output and end the process with status 1.
-TEST(RoutineTest, NegativeCountEndsWithAllocationFailure) {
+// A negative count asks the allocator for an impossible size. The routine must
+// print its message on standard output and end the process with status 1
+// through the normal exit path, so that output still waiting in the buffer of
+// a fully buffered stream is written out first.
+TEST(RoutineDeathTest, NegativeCountEndsWithAllocationFailure) {
     for (const std::int32_t count : {-1, -2, INT32_MIN}) {
+        SCOPED_TRACE(::testing::Message() << "count " << count);
+        const CapturedStdout captured;
         const double samples[2] = {1.0, 2.0};
-        const ChildOutcome outcome = RunInChild(Stdout::kPipe, [&] { DCT_II(count, samples); });
-        EXPECT_TRUE(outcome.exited) << outcome;
-        EXPECT_EQ(outcome.exit_status, 1) << "count " << count << ": " << outcome;
-        EXPECT_EQ(outcome.out, kAllocationFailure) << "count " << count;
-        EXPECT_EQ(WithoutSanitizerNotes(outcome.err), "") << "count " << count;
+        EXPECT_EXIT(
+            {
+                captured.Redirect();
+                std::fputs("pending line\n", stdout);
+                DCT_II(count, samples);
+            },
+            ::testing::ExitedWithCode(1), kQuietStderr);
+        EXPECT_EQ(captured.Read(), std::string("pending line\n") + kAllocationFailure);
     }
 }
 
-// The failure exit goes through the normal exit path, so output still sitting
-// in the buffer of a fully buffered stream (a pipe) is written out first.
-TEST(RoutineTest, AllocationFailureFlushesPendingOutput) {
-    const ChildOutcome outcome = RunInChild(Stdout::kPipe, [] {
-        std::fputs("pending line\n", stdout);
-        const double sample = 1.0;
-        DCT_II(-1, &sample);
-    });
-    EXPECT_EQ(outcome.exit_status, 1) << outcome;
-    EXPECT_EQ(outcome.out, std::string("pending line\n") + kAllocationFailure);
-}
+// From a count of 2^30 on, 2N no longer fits 32 bits; the routine must form it
+// without signed overflow, which the sanitizer build turns into a report and an
+// abort. The samples are one readable page followed by an inaccessible one, so
+// the routine stops, deterministically, at its first read past the page: by
+// then 2N has been formed and the first angles computed.
+constexpr int kReachedGuardPage = 86;
 
-// Counts of 2^30 and above are where 2N leaves 32-bit range. The routine must
-// start on them without signed overflow (undefined behaviour, which the
-// sanitizer build turns into an abort) and without a spurious failure. The
-// full N^2 evaluation would take years, so the child is stopped after a while.
-// Its samples are read-only zero pages that cost no memory.
-TEST(RoutineTest, HugeCountStartsWithoutOverflow) {
+extern "C" void ExitAtGuardPage(int) { _exit(kReachedGuardPage); }
+
+TEST(RoutineDeathTest, HugeCountRunsWithoutIntegerOverflow) {
     constexpr std::int32_t kCount = INT32_C(1) << 30;
-    constexpr std::size_t kBytes = std::size_t{8} << 30;
-    void *pages =
-        mmap(nullptr, kBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (pages == MAP_FAILED) GTEST_SKIP() << "cannot reserve 8 GiB of address space";
+    constexpr std::size_t kResultBytes = std::size_t{8} << 30;
+    // The result block is requested first; where 8 GiB cannot be had the
+    // routine's allocation exit is all there is to see.
+    void *probe = std::malloc(kResultBytes);
+    if (probe == nullptr) GTEST_SKIP() << "this machine cannot allocate the 8 GiB result block";
+    std::free(probe);
+
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void *pages = mmap(nullptr, 2 * page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char *>(pages) + page, page, PROT_NONE), 0);
     const auto *samples = static_cast<const double *>(pages);
-    const ChildOutcome outcome = RunInChild(
-        Stdout::kPipe, [&] { DCT_II(kCount, samples); }, 1500);
-    munmap(pages, kBytes);
-    if (outcome.exited && outcome.exit_status == 1 && outcome.out == kAllocationFailure) {
-        GTEST_SKIP() << "this machine cannot allocate the 8 GiB result block";
-    }
-    EXPECT_FALSE(outcome.exited) << outcome;
-    EXPECT_EQ(outcome.signal, SIGKILL) << outcome;
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "");
+
+    EXPECT_EXIT(
+        {
+            struct sigaction action {};
+            action.sa_handler = ExitAtGuardPage;
+            sigaction(SIGSEGV, &action, nullptr);
+            DCT_II(kCount, samples);
+        },
+        ::testing::ExitedWithCode(kReachedGuardPage), "^$");
+    munmap(pages, 2 * page);
 }
 
 }  // namespace
