@@ -4,8 +4,10 @@
 //
 // The exact transform of each table, X[k] = 2 sum_j x[j] cos(pi k (2j + 1) / (2N)),
 // is computed with MPFR at 256 bits from the samples as stored (exact doubles).
-// For each table the largest error is reported in ulps of the exact coefficient
-// and relative to the largest coefficient magnitude.
+// The error of a transform is its largest coefficient error relative to the
+// largest exact coefficient magnitude. For each size from 8 to 4096 the worst
+// error over many random tables (samples uniform in [-1, 1)) is reported beside
+// SciPy's test tolerance for a double DCT-II.
 //
 // Then the program (PROGRAM, by default the one built beside this tool) is run,
 // and each line it prints must equal the exact coefficient of the built-in table
@@ -82,46 +84,62 @@ std::vector<double> FftwTransform(const std::vector<double> &x) {
     return out;
 }
 
-struct Errors {
-    double max_ulps = 0.0;      // in units of the last place of the exact value
-    double max_relative = 0.0;  // largest error over the largest |X[k]|
-};
-
-Errors Measure(const std::vector<double> &computed, const std::vector<Exact> &exact) {
-    Errors errors;
+// The largest error over the coefficients, relative to the largest exact
+// coefficient magnitude: the measure of SciPy's own tests of its DCTs.
+double RelativeError(const std::vector<double> &computed, const std::vector<Exact> &exact) {
     Exact difference;
     double largest_error = 0.0;
     double largest_magnitude = 0.0;
     for (std::size_t k = 0; k < computed.size(); ++k) {
         mpfr_sub_d(difference.get(), exact[k].get(), computed[k], MPFR_RNDN);
-        const double error = std::fabs(mpfr_get_d(difference.get(), MPFR_RNDN));
-        const double magnitude = std::fabs(mpfr_get_d(exact[k].get(), MPFR_RNDN));
-        const double ulp =
-            std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
-        errors.max_ulps = std::max(errors.max_ulps, error / ulp);
-        largest_error = std::max(largest_error, error);
-        largest_magnitude = std::max(largest_magnitude, magnitude);
+        largest_error = std::max(largest_error, std::fabs(mpfr_get_d(difference.get(), MPFR_RNDN)));
+        largest_magnitude =
+            std::max(largest_magnitude, std::fabs(mpfr_get_d(exact[k].get(), MPFR_RNDN)));
     }
-    errors.max_relative = largest_magnitude > 0.0 ? largest_error / largest_magnitude : 0.0;
-    return errors;
+    return largest_magnitude > 0.0 ? largest_error / largest_magnitude : largest_error;
+}
+
+// SciPy's test tolerance for a double-precision DCT-II, relative to max |X|.
+constexpr double kScipyTolerance = 1e-14;
+
+// Random tables per size: many where they are cheap, fewer where the exact
+// transform (N^2 products at 256 bits) is slow.
+int SeedsFor(std::size_t n) {
+    if (n <= 64) return 300;
+    if (n <= 256) return 100;
+    if (n <= 1024) return 20;
+    return 4;
 }
 
 void ReportErrors() {
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    const std::vector<Exact> exact = ExactTransform(kBuiltInTable);
+    std::printf("built-in table: DCT_II error %.2e, FFTW error %.2e (of max |X|)\n\n",
+                RelativeError(dct_ii_test::Transform(kBuiltInTable), exact),
+                RelativeError(FftwTransform(kBuiltInTable), exact));
     std::printf(
-        "| table | N | DCT_II max error (ulp) | DCT_II max error / max abs X | "
-        "FFTW max error (ulp) | FFTW max error / max abs X |\n");
-    std::printf("| --- | ---: | ---: | ---: | ---: | ---: |\n");
-    const auto row = [](const char *name, const std::vector<double> &x) {
-        const std::vector<Exact> exact = ExactTransform(x);
-        const Errors routine = Measure(dct_ii_test::Transform(x), exact);
-        const Errors fftw = Measure(FftwTransform(x), exact);
-        std::printf("| %s | %zu | %.2f | %.2e | %.2f | %.2e |\n", name, x.size(), routine.max_ulps,
-                    routine.max_relative, fftw.max_ulps, fftw.max_relative);
+        "| N | random tables | DCT_II worst error / max abs X | in N eps | FFTW worst | "
+        "SciPy tolerance | DCT_II tables within it |\n");
+    std::printf("| ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    for (std::size_t n = 8; n <= 4096; n *= 2) {
+        const int seeds = SeedsFor(n);
+        double routine_worst = 0.0;
+        double fftw_worst = 0.0;
+        int within = 0;
+        for (int seed = 0; seed < seeds; ++seed) {
+            const std::vector<double> x =
+                dct_ii_test::RandomSamples(n, (std::uint64_t{n} << 32) + std::uint64_t(seed));
+            const std::vector<Exact> exact_x = ExactTransform(x);
+            const double routine = RelativeError(dct_ii_test::Transform(x), exact_x);
+            routine_worst = std::max(routine_worst, routine);
+            fftw_worst = std::max(fftw_worst, RelativeError(FftwTransform(x), exact_x));
+            within += routine <= kScipyTolerance ? 1 : 0;
+        }
+        std::printf("| %zu | %d | %.2e | %.2f | %.2e | %.0e | %d of %d |\n", n, seeds,
+                    routine_worst, routine_worst / (static_cast<double>(n) * kEpsilon), fftw_worst,
+                    kScipyTolerance, within, seeds);
         std::fflush(stdout);
-    };
-    row("built-in", kBuiltInTable);
-    for (std::size_t n = 8; n <= 4096; n *= 2)
-        row("random, seed N", dct_ii_test::RandomSamples(n, n));
+    }
 }
 
 // Runs the program and compares its report with the exact coefficients of the

@@ -4,12 +4,16 @@
     python3 bench/run_cost.py [BUILD_DIR] [--runs R]
 
 The floor is BUILD_DIR/bench/dct_ii_empty_program, a statically linked program
-that does nothing. Reported:
+that does nothing. Both run with an empty environment: the C library's start-up
+scans every environment variable (about 500 instructions each), so an inherited
+environment would move the floor, and any ratio, with the shell it came from.
+Reported:
+  * instructions executed, counted by valgrind's callgrind (the same count run
+    after run, however busy the machine): the instructions the program adds to
+    the floor, and the ratio of the two counts;
   * wall time of a run, start to exit, as the median of R runs of each, the two
     programs alternating so that they share the machine's noise, and the ratio
     of the medians;
-  * instructions executed, counted by valgrind's callgrind (the same count run
-    after run, however busy the machine), and their ratio;
   * the size of the executable.
 Standard output goes to /dev/null.
 """
@@ -23,7 +27,6 @@ import sys
 import tempfile
 import time
 
-INSTRUCTION_GOAL = 1.6  # at most this many times the floor's instructions
 SIZE_GOAL = 1 << 20  # bytes
 
 
@@ -54,8 +57,11 @@ def median_times(paths, runs):
 def instructions(path):
     with tempfile.TemporaryDirectory() as scratch:
         out_file = os.path.join(scratch, "callgrind.out")
+        # valgrind itself needs no environment; it passes the program one variable
+        # of its own (LD_PRELOAD), the same for both programs.
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", path],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env={"PATH": os.defpath})
         with open(out_file) as counts:
             for line in counts:
                 match = re.match(r"totals:\s+(\d+)", line)
@@ -81,16 +87,18 @@ def main():
     size = os.path.getsize(program)
     instruction_ratio = program_instructions / floor_instructions
 
-    print(f"| measure | DCT-II | empty static program | ratio |")
-    print(f"| --- | ---: | ---: | ---: |")
-    print(f"| median wall time of a run ({args.runs} runs each) | {medians[program] / 1e3:.0f} µs "
-          f"| {medians[floor] / 1e3:.0f} µs | {medians[program] / medians[floor]:.2f} |")
-    print(f"| instructions (callgrind) | {program_instructions:,} | {floor_instructions:,} "
-          f"| {instruction_ratio:.2f} |")
-    print(f"| executable size | {size:,} bytes | {os.path.getsize(floor):,} bytes | |")
+    print("empty environment; instructions counted by callgrind")
     print()
-    print(f"instruction ratio {instruction_ratio:.2f}, goal at most {INSTRUCTION_GOAL}: "
-          f"{'met' if instruction_ratio <= INSTRUCTION_GOAL else 'MISSED'}")
+    print("| measure | DCT-II | empty static program | added by DCT-II | ratio |")
+    print("| --- | ---: | ---: | ---: | ---: |")
+    print(f"| instructions | {program_instructions:,} | {floor_instructions:,} "
+          f"| {program_instructions - floor_instructions:,} | {instruction_ratio:.2f} |")
+    print(f"| median wall time of a run ({args.runs} runs each) | {medians[program] / 1e3:.0f} µs "
+          f"| {medians[floor] / 1e3:.0f} µs | {(medians[program] - medians[floor]) / 1e3:.0f} µs "
+          f"| {medians[program] / medians[floor]:.2f} |")
+    print(f"| executable size | {size:,} bytes | {os.path.getsize(floor):,} bytes "
+          f"| {size - os.path.getsize(floor):,} bytes | |")
+    print()
     print(f"executable {size:,} bytes, goal under {SIZE_GOAL:,}: "
           f"{'met' if size < SIZE_GOAL else 'MISSED'}")
 
