@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Plants known faults in DCT-II.cpp, one at a time, and checks that the test
+suite catches each one: the build fails, or some test does.
+
+    python3 tests/planted_faults.py [--only SUBSTRING]
+
+Works on a copy of the source tree in a temporary folder, built as the README's
+test command builds it (Release, static) and, for the faults that only the
+sanitizers can see, in a Debug build under AddressSanitizer and
+UndefinedBehaviorSanitizer. The work tree is never touched. Exit status 0 when
+every fault is caught, 1 when one survives, 2 when the unchanged tree fails.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+SOURCE = "DCT-II.cpp"
+
+BUILDS = {
+    "release": [],
+    "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DDCT_II_SANITIZE=ON", "-DDCT_II_STATIC=OFF"],
+}
+
+# (name, [(text, replacement), ...], build). Each text must occur exactly once.
+FAULTS = [
+    ("sum starts at -0.0", [("double sum = +0.0;", "double sum = -0.0;")], "release"),
+    ("factor 2 inside the sum",
+     [("sum = std::cos(angle) * samples[j] + sum;", "sum = 2.0 * std::cos(angle) * samples[j] + sum;"),
+      ("coefficients[k] = 2.0 * sum;", "coefficients[k] = sum;")], "release"),
+    ("j descending",
+     [("for (std::int32_t j = 0; j < count; ++j) {", "for (std::int32_t j = count - 1; j >= 0; --j) {")],
+     "release"),
+    ("angle as (2j + 1) * ((k * pi) / 2N)",
+     [("(odd * k_pi) / twice_count", "odd * (k_pi / twice_count)")], "release"),
+    ("angle as ((2j + 1) * k) * pi / 2N",
+     [("(odd * k_pi) / twice_count", "((odd * static_cast<double>(k)) * kPi) / twice_count")],
+     "release"),
+    ("pi to ten digits", [("3.141592653589793;", "3.141592654;")], "release"),
+    ("2j in place of 2j + 1",
+     [("static_cast<double>(OddIndex(j))", "static_cast<double>(2 * static_cast<std::int64_t>(j))")],
+     "release"),
+    ("status 0 on allocation failure", [("std::exit(1);", "std::exit(0);")], "release"),
+    ("_Exit on allocation failure", [("std::exit(1);", "std::_Exit(1);")], "release"),
+    ("allocation message changed",
+     [("Error! Memory allocation failure!", "Error! Memory allocation failed!")], "release"),
+    ("table-size message changed",
+     [("at least a two value array!", "at least a two-value array!")], "release"),
+    ("status 1 for a small table", [("std::exit(2);", "std::exit(1);")], "release"),
+    ("size check written < 1", [("if (count <= 1) {", "if (count < 1) {")], "release"),
+    ("final write check removed",
+     [("if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {", "if (false) {")], "release"),
+    ("final write check without its ferror half",
+     [("if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {",
+       "if (std::fflush(stdout) != 0) {")], "release"),
+    ("%.5f", [('"Results[%d] = %f.\\n"', '"Results[%d] = %.5f.\\n"')], "release"),
+    ("last coefficient skipped",
+     [("for (std::int32_t i = 0; i < count; ++i) {", "for (std::int32_t i = 0; i < count - 1; ++i) {")],
+     "release"),
+    ("index printed from 1", [("static_cast<int>(i), coefficients[i]",
+                               "static_cast<int>(i) + 1, coefficients[i]")], "release"),
+    ("byte size formed in 32 bits",
+     [("static_cast<std::int64_t>(count) * 8;", "count * 8;")], "release"),
+    ("2N formed in 32 bits in its helper",
+     [("return 2 * static_cast<std::int64_t>(count);", "return 2 * count;")], "release"),
+    ("2j + 1 formed in 32 bits in its helper",
+     [("return 2 * static_cast<std::int64_t>(j) + 1;", "return 2 * j + 1;")], "release"),
+    ("2N formed in 32 bits in the routine",
+     [("static_cast<double>(TwiceCount(count))", "static_cast<double>(2 * count)")], "sanitize"),
+]
+
+
+def run(command, cwd=None):
+    return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          text=True)
+
+
+def build_and_test(build_dir):
+    """None when everything passes; otherwise what failed."""
+    built = run(["cmake", "--build", build_dir, "--parallel", str(os.cpu_count() or 2)])
+    if built.returncode != 0:
+        errors = [line for line in built.stdout.splitlines() if "error" in line]
+        return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
+    tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error",
+                  "--parallel", str(os.cpu_count() or 2)])
+    if tested.returncode == 0:
+        return None
+    failed = re.findall(r"^\s*\d+ - (\S+)", tested.stdout, re.MULTILINE)
+    shown = ", ".join(failed[:3]) + (f" and {len(failed) - 3} more" if len(failed) > 3 else "")
+    return f"{len(failed)} tests fail: {shown}" if failed else "ctest fails"
+
+
+def plant(original, replacements):
+    text = original
+    for old, new in replacements:
+        if text.count(old) != 1:
+            sys.exit(f"{SOURCE} no longer holds exactly one '{old}': update {__file__}")
+        text = text.replace(old, new)
+    return text
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--only", default="", help="plant only faults whose name contains this")
+    args = parser.parse_args()
+    faults = [fault for fault in FAULTS if args.only in fault[0]]
+
+    files = run(["git", "ls-files"], cwd=ROOT).stdout.split()
+    with tempfile.TemporaryDirectory() as scratch:
+        source_dir = os.path.join(scratch, "src")
+        for name in files:
+            os.makedirs(os.path.dirname(os.path.join(source_dir, name)), exist_ok=True)
+            shutil.copy2(os.path.join(ROOT, name), os.path.join(source_dir, name))
+        path = os.path.join(source_dir, SOURCE)
+        with open(path) as f:
+            original = f.read()
+
+        builds = sorted({fault[2] for fault in faults})
+        for build in builds:
+            build_dir = os.path.join(scratch, build)
+            configured = run(["cmake", "-S", source_dir, "-B", build_dir,
+                              "-DDCT_II_BUILD_BENCHMARKS=OFF"] + BUILDS[build])
+            failure = configured.stdout if configured.returncode else build_and_test(build_dir)
+            if failure:
+                print(f"the unchanged tree does not pass in the {build} build: {failure}")
+                return 2
+
+        survivors = 0
+        for name, replacements, build in faults:
+            with open(path, "w") as f:
+                f.write(plant(original, replacements))
+            verdict = build_and_test(os.path.join(scratch, build))
+            if verdict is None:
+                survivors += 1
+                verdict = "SURVIVES: every test passes"
+            print(f"{name} ({build} build): {verdict}", flush=True)
+        with open(path, "w") as f:
+            f.write(original)
+
+    print(f"{len(faults) - survivors} of {len(faults)} planted faults caught")
+    return 1 if survivors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
