@@ -6,13 +6,16 @@
 // in IEEE-754 double precision, one line per coefficient.
 //
 // Every coefficient is meant to be reproducible to the last bit whatever
-// compiler or optimisation level builds this file. That rests on three things:
+// compiler or optimisation level builds this file. That rests on four things:
 //   * a fixed operation order, each step rounded on its own (see DCT_II);
 //   * no contraction of a multiply and an add into a fused multiply-add, and
 //     no fast-math: the build passes -ffp-contract=off -fno-fast-math;
 //   * the cosine always comes from the C library at run time, never from the
 //     compiler's constant folder, which may round differently: the build
-//     passes -fno-builtin-cos.
+//     passes -fno-builtin-cos;
+//   * subnormal numbers are not flushed to zero: the program is linked with
+//     -fno-fast-math, so a user's -ffast-math cannot pull in the start-up code
+//     that sets flush-to-zero for the whole process.
 //
 // Exit status: 0 success, 1 the coefficient block could not be allocated,
 // 2 the sample table holds fewer than two values, 3 the report could not be
