@@ -51,10 +51,10 @@ TEST(CosinePathTest, IsAReferenceAndTheExpectedOne) {
                        << " matches no reference; regenerate with tests/make_golden.py";
     std::cout << "C library cos implementation: " << kCosinePathNames[path] << "\n";
     if (const char *expected = std::getenv("DCT_II_EXPECTED_COSINE")) {
+        const char *tunables = std::getenv("GLIBC_TUNABLES");
         EXPECT_EQ(std::string(kCosinePathNames[path]), expected)
             << "DCT_II_EXPECTED_COSINE names another implementation than the one in use"
-            << " (GLIBC_TUNABLES="
-            << (std::getenv("GLIBC_TUNABLES") ? std::getenv("GLIBC_TUNABLES") : "") << ")";
+            << " (GLIBC_TUNABLES " << (tunables ? tunables : "unset") << ")";
     }
 }
 
