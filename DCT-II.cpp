@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DCT-II: prints the unnormalised type-II discrete cosine transform of a fixed
 // table of eight samples, computed directly from the defining sum
 //

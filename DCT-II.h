@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* DCT-II: the unnormalised type-II discrete cosine transform, evaluated
  * directly from its defining sum in IEEE-754 double precision:
  *

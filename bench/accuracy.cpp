@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accuracy of DCT_II and of FFTW's REDFT10 against exact coefficients.
 //
 //   build/bench/dct_ii_accuracy [PROGRAM]

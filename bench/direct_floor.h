@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of direct evaluation: the same N^2 cosines, products and sums as
 // DCT_II, in the same order, into storage the caller provides. No allocation,
 // no checks. Only for measuring what DCT_II adds on top of the arithmetic.

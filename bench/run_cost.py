@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Cost of a whole run of the program against the floor of starting a process.
 
     python3 bench/run_cost.py [BUILD_DIR] [--runs R]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Speed of DCT_II beside the floor of direct evaluation and FFTW's REDFT10.
 
     python3 bench/speed.py [BUILD_DIR] [--repetitions R] [--min-time SECONDS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of DCT_II against the floor of direct evaluation and against FFTW's
 // REDFT10, the same unnormalised DCT-II computed in O(N log N).
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts under the prefix, and the Debian packages that
 # `cpack -G DEB` makes of it:
 #   program      bin/DCT-II (static) and its man page          -> package dct-ii

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-for-bit comparison with coefficients computed outside the program by
 // tests/make_golden.py. Any change of operation order, or a fused multiply-add
 // introduced by the compiler, flips some bit of some coefficient here; so does

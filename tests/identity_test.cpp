@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact identities of the DCT-II that hold whatever way the sum is evaluated,
 // checked within a rounding tolerance for several sizes, odd ones and 1 and 2
 // included. References are formed in long double, apart from the routine.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Plants known faults in DCT-II.cpp, one at a time, and checks that the test
 suite catches each one: the build fails, or some test does.
 

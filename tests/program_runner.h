@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program with its standard output sent to a chosen destination and
 // collects what it wrote and how it ended. GoogleTest's death tests cover the
 // routine's own exits; this runner is for what they cannot set up: a terminal,

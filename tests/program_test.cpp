@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a user runs it: exact standard output, silent standard error
 // and the exit status, for each kind of destination the report can go to.
 #include <gtest/gtest.h>

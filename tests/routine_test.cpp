@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routine's contract at its edges: small counts, what it leaves alone, the
 // exact value of coefficient 0, the allocation-failure exit, and a count whose
 // 2N no longer fits 32 bits. The exits end the process, so they are observed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers shared by the routine-level tests and the measuring tools.
 #ifndef DCT_II_TESTS_TEST_SUPPORT_H
 #define DCT_II_TESTS_TEST_SUPPORT_H

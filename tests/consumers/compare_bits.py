@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compares what a consumer program printed for the built-in table (lines of
 "k hexfloat bits") with the reference coefficients in tests/golden_values.inc.
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C99 program that calls DCT_II through the installed header and library
  * (pkg-config module dct-ii). It prints each coefficient as a hexadecimal
  * float and as its 64 bits, for comparison with the reference values. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A C++ program that calls DCT_II through CMake: find_package(DCT-II) after an
 // install, or add_subdirectory on the source tree. It prints each coefficient
 // as a hexadecimal float and as its 64 bits, for comparison with the

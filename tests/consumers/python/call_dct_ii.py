@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Calls DCT_II in the shared library through ctypes and releases the block
 with the C library's free, as its owner must.
 
