@@ -4,11 +4,12 @@
 //
 //   X[k] = 2 * sum_{j=0}^{N-1} x[j] * cos(pi * k * (2j + 1) / (2N)),  k = 0 .. N-1
 //
-// in IEEE-754 double precision, one line per coefficient.
+// in IEEE-754 double precision, one line per coefficient. The routine is also
+// a library: DCT_II returns a new block, DCT_II_into fills the caller's.
 //
 // Every coefficient is meant to be reproducible to the last bit whatever
 // compiler or optimisation level builds this file. That rests on four things:
-//   * a fixed operation order, each step rounded on its own (see DCT_II);
+//   * a fixed operation order, each step rounded on its own (see SumDirectly);
 //   * no contraction of a multiply and an add into a fused multiply-add, and
 //     no fast-math: the build passes -ffp-contract=off -fno-fast-math;
 //   * the cosine always comes from the C library at run time, never from the
@@ -32,7 +33,7 @@
 
 static_assert(std::numeric_limits<double>::is_iec559, "needs IEEE-754 double precision");
 #if FLT_EVAL_METHOD != 0
-#error "each operation must round to double: excess precision (e.g. x87) is not supported"
+#error "excess precision (x87) would change the rounding: on 32-bit x86 use -msse2 -mfpmath=sse"
 #endif
 
 namespace {
@@ -56,21 +57,10 @@ constexpr std::int64_t OddIndex(const std::int32_t j) {
 static_assert(TwiceCount(INT32_MAX) == INT64_C(4294967294), "2N overflows");
 static_assert(OddIndex(INT32_MAX) == INT64_C(4294967295), "2j + 1 overflows");
 
-}  // namespace
-
-// C linkage comes from the declaration in DCT-II.h.
-double *DCT_II(const std::int32_t count, const double *const samples) {
-    // The byte size is formed in 64 bits so that it cannot overflow. A negative
-    // count gives a negative size, which reaches the allocator as a huge
-    // unsigned request and fails like any other allocation failure.
-    const std::int64_t byte_count = static_cast<std::int64_t>(count) * 8;
-    auto *const coefficients =
-        static_cast<double *>(std::malloc(static_cast<std::size_t>(byte_count)));
-    if (coefficients == nullptr) {
-        std::puts("Error! Memory allocation failure!\nExit code 1.");
-        std::exit(1);
-    }
-
+// The direct sum, into a block of `count` doubles that shares no memory with
+// the samples.
+void SumDirectly(const std::int32_t count, const double *const samples,
+                 double *const coefficients) {
     const auto twice_count = static_cast<double>(TwiceCount(count));
     for (std::int32_t k = 0; k < count; ++k) {
         const double k_pi = static_cast<double>(k) * kPi;
@@ -84,6 +74,43 @@ double *DCT_II(const std::int32_t count, const double *const samples) {
         }
         coefficients[k] = 2.0 * sum;
     }
+}
+
+// Whether two blocks of `count` doubles share a byte. The distance between the
+// addresses is taken in unsigned arithmetic, so nothing can overflow.
+bool BlocksOverlap(const double *const a, const double *const b, const std::int32_t count) {
+    const auto first = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(a));
+    const auto second = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b));
+    const std::uint64_t distance = first > second ? first - second : second - first;
+    return distance < static_cast<std::uint64_t>(count) * sizeof(double);
+}
+
+}  // namespace
+
+// C linkage comes from the declarations in DCT-II.h.
+int DCT_II_into(const std::int32_t count, const double *const samples, double *const coefficients) {
+    if (count < 0) return DCT_II_ERROR_COUNT;
+    if (count == 0) return DCT_II_OK;
+    if (samples == nullptr || coefficients == nullptr) return DCT_II_ERROR_NULL;
+    if (BlocksOverlap(samples, coefficients, count)) return DCT_II_ERROR_OVERLAP;
+    SumDirectly(count, samples, coefficients);
+    return DCT_II_OK;
+}
+
+double *DCT_II(const std::int32_t count, const double *const samples) {
+    // The byte size is formed in 64 bits so that it cannot overflow. A negative
+    // size, or one that size_t cannot hold (from 2^29 doubles on where size_t
+    // has 32 bits), is a request no heap can serve: it fails like any other.
+    const std::int64_t byte_count = static_cast<std::int64_t>(count) * 8;
+    double *coefficients = nullptr;
+    if (byte_count >= 0 && static_cast<std::uint64_t>(byte_count) <= SIZE_MAX) {
+        coefficients = static_cast<double *>(std::malloc(static_cast<std::size_t>(byte_count)));
+    }
+    if (coefficients == nullptr) {
+        std::puts("Error! Memory allocation failure!\nExit code 1.");
+        std::exit(1);
+    }
+    SumDirectly(count, samples, coefficients);
     return coefficients;
 }
 

@@ -6,11 +6,23 @@
  *
  * This is the convention of FFTW's REDFT10 ("type 2, no normalisation").
  *
- * The header is C (C99 and later) and C++; the routine has C linkage, so its
- * symbol is plainly DCT_II and any language with a C foreign-function
- * interface can call it. */
+ * Every coefficient is one fixed sequence of separately rounded double
+ * operations with the C library's cos, so its bits depend only on that cos:
+ *   angle = ((2j + 1) * (k * pi)) / (2N),  pi = 3.141592653589793
+ *   sum   = cos(angle) * x[j] + sum,       j ascending from sum = +0.0
+ *   X[k]  = 2 * sum
+ *
+ * The header is C (C99 and later) and C++; the routines have C linkage, so
+ * their symbols are plainly DCT_II and DCT_II_into and any language with a C
+ * foreign-function interface can call them.
+ *
+ * Thread safety: neither routine keeps any state; both are reentrant and may
+ * run in any number of threads at once, on any blocks that no other thread
+ * writes meanwhile. */
 #ifndef DCT_II_H
 #define DCT_II_H
+
+#include "DCT-II-version.h" /* DCT_II_VERSION_MAJOR, _MINOR, _PATCH and DCT_II_VERSION */
 
 #ifdef __cplusplus
 #include <cstdint>
@@ -19,15 +31,40 @@ extern "C" {
 #include <stdint.h>
 #endif
 
+/* The routines are the shared library's only exported symbols. */
+#if defined(__GNUC__) || defined(__clang__)
+#define DCT_II_API __attribute__((visibility("default")))
+#else
+#define DCT_II_API
+#endif
+
+/* Status codes of DCT_II_into. */
+#define DCT_II_OK 0            /* the coefficients were written */
+#define DCT_II_ERROR_COUNT 1   /* count is negative */
+#define DCT_II_ERROR_NULL 2    /* samples or coefficients is null while count > 0 */
+#define DCT_II_ERROR_OVERLAP 3 /* the two blocks share memory */
+
+/* Writes X[0] .. X[count-1] into `coefficients`, a caller's block of `count`
+ * doubles, from the `count` doubles at `samples`, which are only read. The bits
+ * are those of DCT_II.
+ *
+ * Never allocates, prints or ends the process. Returns DCT_II_OK, or one of the
+ * error codes above without touching either block. A count of 0 succeeds and
+ * writes nothing, whatever the pointers. The two blocks must not overlap:
+ * coefficient k is written while later coefficients still read every sample,
+ * so a shared block would give wrong results; it is refused instead. */
+DCT_II_API int DCT_II_into(int32_t count, const double *samples, double *coefficients);
+
 /* Returns a new heap block of exactly `count` doubles holding X[0] .. X[count-1].
  * The caller owns the block and releases it with the C library's free().
  *
  * `samples` must point to `count` doubles; they are only read. Neither argument
  * is validated. The routine never returns null: when the block cannot be
- * allocated (including for a negative count) it prints
- * "Error! Memory allocation failure!\nExit code 1.\n" on standard output and
- * ends the process with status 1. */
-double *DCT_II(int32_t count, const double *samples);
+ * allocated (for a negative count, or one whose block does not fit the address
+ * space, too) it prints "Error! Memory allocation failure!\nExit code 1.\n" on
+ * standard output and ends the process with status 1. Code that must not end
+ * its process calls DCT_II_into instead. */
+DCT_II_API double *DCT_II(int32_t count, const double *samples);
 
 #ifdef __cplusplus
 }

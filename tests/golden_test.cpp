@@ -18,6 +18,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -78,29 +79,36 @@ class GoldenTest : public ::testing::TestWithParam<GoldenCase> {
     int path_ = -1;
 };
 
+// Both routines, DCT_II and DCT_II_into, must give the reference bits.
 TEST_P(GoldenTest, EveryCoefficientMatchesToTheLastBit) {
     const GoldenCase &golden = GetParam();
     const double *const reference = golden.coefficients[path_];
     const std::vector<double> samples(golden.samples, golden.samples + golden.count);
-    const std::vector<double> coefficients = Transform(samples);
+    std::vector<double> filled(samples.size());
+    ASSERT_EQ(DCT_II_into(golden.count, samples.data(), filled.data()), DCT_II_OK);
+    const std::pair<const char *, std::vector<double>> results[] = {{"DCT_II", Transform(samples)},
+                                                                    {"DCT_II_into", filled}};
 
-    std::uint64_t worst_ulps = 0;
-    int mismatches = 0;
-    for (std::int32_t k = 0; k < golden.count; ++k) {
-        const double expected = reference[k];
-        if (!SameValue(coefficients[k], expected)) {
-            ++mismatches;
-            const bool comparable = !std::isnan(coefficients[k]) && !std::isnan(expected);
-            const std::uint64_t ulps = comparable ? UlpDistance(coefficients[k], expected) : 0;
-            worst_ulps = ulps > worst_ulps ? ulps : worst_ulps;
-            ADD_FAILURE() << "X[" << k << "] = " << std::hexfloat << coefficients[k]
-                          << ", expected " << expected << std::defaultfloat << " ("
-                          << (comparable ? std::to_string(ulps) + " ulp apart" : "NaN") << ")";
+    for (const auto &[routine, coefficients] : results) {
+        std::uint64_t worst_ulps = 0;
+        int mismatches = 0;
+        for (std::int32_t k = 0; k < golden.count; ++k) {
+            const double expected = reference[k];
+            if (!SameValue(coefficients[k], expected)) {
+                ++mismatches;
+                const bool comparable = !std::isnan(coefficients[k]) && !std::isnan(expected);
+                const std::uint64_t ulps = comparable ? UlpDistance(coefficients[k], expected) : 0;
+                worst_ulps = ulps > worst_ulps ? ulps : worst_ulps;
+                ADD_FAILURE() << routine << ": X[" << k << "] = " << std::hexfloat
+                              << coefficients[k] << ", expected " << expected << std::defaultfloat
+                              << " (" << (comparable ? std::to_string(ulps) + " ulp apart" : "NaN")
+                              << ")";
+            }
         }
+        EXPECT_EQ(mismatches, 0) << routine << ": largest error " << worst_ulps << " ulp over "
+                                 << golden.count << " coefficients, against the "
+                                 << kCosinePathNames[path_] << " cos references";
     }
-    EXPECT_EQ(mismatches, 0) << "largest error " << worst_ulps << " ulp over " << golden.count
-                             << " coefficients, against the " << kCosinePathNames[path_]
-                             << " cos references";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, GoldenTest, ::testing::ValuesIn(kGoldenCases),

@@ -144,13 +144,26 @@ std::ostream &operator<<(std::ostream &os, const ChildOutcome &outcome) {
 }
 
 ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> &arguments,
-                        Stdout destination, Sigpipe sigpipe) {
+                        Stdout destination, Sigpipe sigpipe,
+                        const std::vector<std::string> &environment) {
     // Built before the fork: the child only calls async-signal-safe functions.
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+
+    std::vector<std::string> variables(environment);
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        const std::string inherited(*entry);
+        const std::string name = inherited.substr(0, inherited.find('=') + 1);
+        bool replaced = false;
+        for (const std::string &added : environment) replaced |= added.rfind(name, 0) == 0;
+        if (!replaced) variables.push_back(inherited);
+    }
+    std::vector<char *> envp;
+    for (std::string &variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     StdoutSink sink = MakeSink(destination);
     int err_pipe[2];
@@ -167,7 +180,7 @@ ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> 
         }
         dup2(err_pipe[1], STDERR_FILENO);
         signal(SIGPIPE, sigpipe == Sigpipe::kIgnored ? SIG_IGN : SIG_DFL);
-        execv(path.c_str(), argv.data());
+        execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 

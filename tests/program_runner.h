@@ -41,9 +41,12 @@ struct ChildOutcome {
 
 std::ostream &operator<<(std::ostream &os, const ChildOutcome &outcome);
 
-// Runs the executable at `path` with the given arguments (argv[0] is the path).
+// Runs the executable at `path` with the given arguments (argv[0] is the path),
+// in this process's environment with the NAME=value entries of `environment`
+// added or replacing those of the same name.
 ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> &arguments,
-                        Stdout destination, Sigpipe sigpipe = Sigpipe::kDefault);
+                        Stdout destination, Sigpipe sigpipe = Sigpipe::kDefault,
+                        const std::vector<std::string> &environment = {});
 
 }  // namespace dct_ii_test
 

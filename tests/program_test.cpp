@@ -3,11 +3,17 @@
 // and the exit status, for each kind of destination the report can go to.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "DCT-II.h"
 #include "program_runner.h"
 
 namespace dct_ii_test {
@@ -117,6 +123,80 @@ TEST(SigpipeTest, PipeWithNoReaderEndsTheProgramBySigpipe) {
     EXPECT_FALSE(outcome.exited) << outcome;
     EXPECT_EQ(outcome.signal, SIGPIPE) << outcome;
     EXPECT_EQ(outcome.err, "");
+}
+
+// The report promises the "C" locale's full stop whatever the environment: the
+// program must never adopt the user's locale. A German locale, whose decimal
+// separator is a comma, is compiled into a temporary folder with localedef;
+// where the machine has no locale sources (Debian: the locales package) the
+// test says so and skips.
+class LocaleTest : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        char folder[] = "/tmp/dct-ii-test-locale-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        const ChildOutcome compiled =
+            RunProgram("/usr/bin/localedef",
+                       {"-i", "de_DE", "-f", "UTF-8", folder_ + "/de_DE.UTF-8"}, Stdout::kPipe);
+        if (!compiled.exited || compiled.exit_status != 0) {
+            GTEST_SKIP() << "localedef could not compile de_DE.UTF-8 (" << compiled
+                         << "); install the locale sources (Debian: apt-get install locales)";
+        }
+        environment_ = {"LOCPATH=" + folder_, "LC_ALL=de_DE.UTF-8"};
+    }
+    void TearDown() override {
+        if (!folder_.empty()) {
+            const ChildOutcome removed = RunProgram("/bin/rm", {"-rf", folder_}, Stdout::kPipe);
+            EXPECT_EQ(removed.exit_status, 0) << removed;
+        }
+    }
+    std::string folder_;
+    std::vector<std::string> environment_;
+};
+
+TEST_F(LocaleTest, CommaDecimalLocaleLeavesTheReportUnchanged) {
+    // The locale is real: a program that does adopt it prints a comma.
+    const ChildOutcome adopted = RunProgram("/usr/bin/printf", {"%.1f", "1.5"}, Stdout::kPipe,
+                                            Sigpipe::kDefault, environment_);
+    ASSERT_EQ(adopted.out, "1,5") << "the compiled locale is not in force: " << adopted;
+
+    const ChildOutcome outcome =
+        RunProgram(kProgram, {}, Stdout::kPipe, Sigpipe::kDefault, environment_);
+    EXPECT_EQ(outcome.exit_status, 0) << outcome;
+    EXPECT_EQ(outcome.out, kExpectedReport);
+    EXPECT_EQ(outcome.err, "");
+}
+
+// The manual page shows the program's version and, as its example, the exact
+// report; both must stay what the program and the build say.
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ManPageTest, VersionAndExampleAreTheProgramsOwn) {
+    const std::string page = ReadFile(DCT_II_MAN_PAGE);
+    ASSERT_FALSE(page.empty()) << DCT_II_MAN_PAGE;
+    const std::string version = std::to_string(DCT_II_VERSION_MAJOR) + "." +
+                                std::to_string(DCT_II_VERSION_MINOR) + "." +
+                                std::to_string(DCT_II_VERSION_PATCH);
+    EXPECT_EQ(version, DCT_II_PROJECT_VERSION) << "DCT-II-version.h against project(VERSION)";
+    const std::string title =
+        page.substr(page.find(".TH "), page.find('\n', page.find(".TH ")) - page.find(".TH "));
+    EXPECT_NE(title.find("\"DCT-II " + version + "\""), std::string::npos) << title;
+
+    // The example is the text between ".nf" and ".fi" after "$ DCT-II", with
+    // roff's \- for a minus sign.
+    const std::size_t command = page.find("$ DCT-II\n");
+    ASSERT_NE(command, std::string::npos) << "no example in the man page";
+    const std::size_t start = command + std::string("$ DCT-II\n").size();
+    std::string example = page.substr(start, page.find(".fi\n", start) - start);
+    for (std::size_t at = example.find("\\-"); at != std::string::npos;
+         at = example.find("\\-", at)) {
+        example.replace(at, 2, "-");
+    }
+    EXPECT_EQ(example, kExpectedReport);
 }
 
 // A table of fewer than two samples is refused before anything is computed.

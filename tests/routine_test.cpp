@@ -118,7 +118,8 @@ TEST(RoutineTest, CoefficientZeroIsTwiceTheSumInOrder) {
 // through the normal exit path, so that output still waiting in the buffer of
 // a fully buffered stream is written out first.
 TEST(RoutineDeathTest, NegativeCountEndsWithAllocationFailure) {
-    for (const std::int32_t count : {-1, -2, INT32_MIN}) {
+    // -2^29 and INT32_MIN are 0 bytes once their 64-bit size is cut to 32 bits.
+    for (const std::int32_t count : {-1, -2, -(INT32_C(1) << 29), INT32_MIN}) {
         SCOPED_TRACE(::testing::Message() << "count " << count);
         const CapturedStdout captured;
         const double samples[2] = {1.0, 2.0};
@@ -133,6 +134,29 @@ TEST(RoutineDeathTest, NegativeCountEndsWithAllocationFailure) {
     }
 }
 
+// Where size_t has 32 bits, a block of 2^29 doubles or more cannot even be
+// asked for: its size, cut to 32 bits, would be a small request that succeeds.
+// Those counts must end like any failed allocation.
+TEST(RoutineDeathTest, CountBeyondTheAddressSpaceEndsWithAllocationFailure) {
+    if (sizeof(std::size_t) >= 8) {
+        GTEST_SKIP()
+            << "every block of up to INT32_MAX doubles has a size that a 64-bit size_t holds";
+    }
+    // 2^29 + 1 doubles would be 8 bytes once cut to 32 bits, INT32_MAX 2^32 - 8.
+    for (const std::int32_t count : {INT32_C(1) << 29, (INT32_C(1) << 29) + 1, INT32_MAX}) {
+        SCOPED_TRACE(::testing::Message() << "count " << count);
+        const CapturedStdout captured;
+        const double samples[2] = {1.0, 2.0};
+        EXPECT_EXIT(
+            {
+                captured.Redirect();
+                DCT_II(count, samples);
+            },
+            ::testing::ExitedWithCode(1), kQuietStderr);
+        EXPECT_EQ(captured.Read(), kAllocationFailure);
+    }
+}
+
 // From a count of 2^30 on, 2N no longer fits 32 bits; the routine must form it
 // without signed overflow, which the sanitizer build turns into a report and an
 // abort. The samples are one readable page followed by an inaccessible one, so
@@ -144,10 +168,14 @@ extern "C" void ExitAtGuardPage(int) { _exit(kReachedGuardPage); }
 
 TEST(RoutineDeathTest, HugeCountRunsWithoutIntegerOverflow) {
     constexpr std::int32_t kCount = INT32_C(1) << 30;
-    constexpr std::size_t kResultBytes = std::size_t{8} << 30;
+    if (sizeof(std::size_t) < 8) {
+        GTEST_SKIP() << "the 8 GiB result block does not fit a 32-bit address space: the count "
+                        "ends with the allocation failure (see CountBeyondTheAddressSpace...)";
+    }
+    const std::uint64_t result_bytes = std::uint64_t{8} << 30;
     // The result block is requested first; where 8 GiB cannot be had the
     // routine's allocation exit is all there is to see.
-    void *probe = std::malloc(kResultBytes);
+    void *probe = std::malloc(static_cast<std::size_t>(result_bytes));
     if (probe == nullptr) GTEST_SKIP() << "this machine cannot allocate the 8 GiB result block";
     std::free(probe);
 
