@@ -111,7 +111,9 @@ def build_and_test(build_dir):
                   "--parallel", str(os.cpu_count() or 2)])
     if tested.returncode == 0:
         return None
-    failed = re.findall(r"^\s*\d+ - (\S+)", tested.stdout, re.MULTILINE)
+    # Only the FAILED list: ctest lists skipped tests the same way.
+    failed_part = tested.stdout.partition("The following tests FAILED:")[2]
+    failed = re.findall(r"^\s*\d+ - (\S+)", failed_part, re.MULTILINE)
     shown = ", ".join(failed[:3]) + (f" and {len(failed) - 3} more" if len(failed) > 3 else "")
     return f"{len(failed)} tests fail: {shown}" if failed else "ctest fails"
 
