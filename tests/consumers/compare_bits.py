@@ -5,7 +5,8 @@
 
     PROGRAM | python3 tests/consumers/compare_bits.py NAME
 
-Exit status 0 when all eight coefficients match bit for bit."""
+Other lines (a build's messages, say) are passed over. Exit status 0 when
+exactly eight coefficient lines were printed and all match bit for bit."""
 
 import os
 import re
@@ -29,7 +30,8 @@ def main():
     name = sys.argv[1] if len(sys.argv) > 1 else "consumer"
     expected = reference_bits()
     lines = sys.stdin.read().split("\n")
-    printed = [line.split() for line in lines if line]
+    shape = re.compile(r"^\d+ -?0x[0-9a-fp.+-]+ [0-9a-f]{16}$")
+    printed = [line.split() for line in lines if shape.match(line)]
     bad = 0
     for k, want in enumerate(expected):
         got = printed[k][2] if k < len(printed) and len(printed[k]) == 3 else None
