@@ -38,11 +38,17 @@ extern "C" {
 #define DCT_II_API
 #endif
 
-/* Status codes of DCT_II_into. */
+/* Status codes of DCT_II_into and DCT_II_exact. */
 #define DCT_II_OK 0            /* the coefficients were written */
 #define DCT_II_ERROR_COUNT 1   /* count is negative */
 #define DCT_II_ERROR_NULL 2    /* samples or coefficients is null while count > 0 */
 #define DCT_II_ERROR_OVERLAP 3 /* the two blocks share memory */
+/* DCT_II_exact only: its working memory could not be had. */
+#define DCT_II_ERROR_MEMORY 4
+/* DCT_II_exact only: a coefficient lies so close to a rounding boundary,
+ * without being on it, that 65,536 bits of working precision do not tell
+ * on which side; no such table is known. */
+#define DCT_II_ERROR_UNDECIDED 5
 
 /* Writes X[0] .. X[count-1] into `coefficients`, a caller's block of `count`
  * doubles, from the `count` doubles at `samples`, which are only read. The bits
@@ -65,6 +71,26 @@ DCT_II_API int DCT_II_into(int32_t count, const double *samples, double *coeffic
  * standard output and ends the process with status 1. Code that must not end
  * its process calls DCT_II_into instead. */
 DCT_II_API double *DCT_II(int32_t count, const double *samples);
+
+/* Writes the correctly rounded coefficients into the caller's block: X[k] is
+ * the exact value of the sum above, with the given doubles taken as exact and
+ * pi and the cosines exact, rounded once to the nearest double, ties to even.
+ * Overflow and underflow round as IEEE 754 says (a value beyond the largest
+ * double becomes an infinity, a tiny one its subnormal); the sum's own
+ * intermediate values never overflow. An exact zero is +0.0. An infinite
+ * sample gives an infinity of its sign times its weight's, or NaN where its
+ * weight is exactly zero (k (2j + 1) an odd multiple of N) or infinities of
+ * both signs meet; any NaN sample makes every coefficient NaN.
+ *
+ * No C-library cosine is used: the bits are the same on every machine.
+ * Takes the arguments of DCT_II_into and returns its codes, and also
+ * DCT_II_ERROR_MEMORY or DCT_II_ERROR_UNDECIDED, in which cases the block is
+ * left untouched. Never prints or ends the process, except that MPFR's small
+ * temporaries come from GMP's allocator, which ends the process if the
+ * machine has no memory left at all. Thread-safe. The cost grows as count^2
+ * and is usually below DCT_II's; tables whose coefficients are zero, or lie
+ * near a boundary between two doubles, take longer. */
+DCT_II_API int DCT_II_exact(int32_t count, const double *samples, double *coefficients);
 
 #ifdef __cplusplus
 }

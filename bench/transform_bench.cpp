@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Speed of DCT_II against the floor of direct evaluation and against FFTW's
-// REDFT10, the same unnormalised DCT-II computed in O(N log N).
+// Speed of DCT_II and of the correctly rounded DCT_II_exact against the floor
+// of direct evaluation and against FFTW's REDFT10, the same unnormalised
+// DCT-II computed in O(N log N).
 //
 //   build/bench/dct_ii_bench                     all benchmarks
 //   python3 bench/speed.py build                 medians, ratios and a table
@@ -43,6 +44,21 @@ void BM_DCT_II(benchmark::State &state) {
     SetCounters(state, count, true);
 }
 
+void BM_DCT_II_exact(benchmark::State &state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const std::vector<double> samples = SamplesOfSize(count);
+    std::vector<double> coefficients(samples.size());
+    for (auto _ : state) {
+        if (DCT_II_exact(count, samples.data(), coefficients.data()) != DCT_II_OK) {
+            state.SkipWithError("DCT_II_exact failed");
+            break;
+        }
+        benchmark::DoNotOptimize(coefficients.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, count, true);
+}
+
 void BM_DirectSumFloor(benchmark::State &state) {
     const auto count = static_cast<std::int32_t>(state.range(0));
     const std::vector<double> samples = SamplesOfSize(count);
@@ -77,8 +93,14 @@ void BM_FFTW_REDFT10(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_DCT_II)->Arg(8)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK(BM_DirectSumFloor)->Arg(8)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK(BM_FFTW_REDFT10)->Arg(8)->Arg(64)->Arg(512)->Arg(4096);
+// N = 8 ... 4096 by factors of 2.
+void Sizes(benchmark::internal::Benchmark *benchmark) {
+    for (int n = 8; n <= 4096; n *= 2) benchmark->Arg(n);
+}
+
+BENCHMARK(BM_DCT_II)->Apply(Sizes);
+BENCHMARK(BM_DCT_II_exact)->Apply(Sizes);
+BENCHMARK(BM_DirectSumFloor)->Apply(Sizes);
+BENCHMARK(BM_FFTW_REDFT10)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -48,7 +48,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/DCT-IIConfig.cmake
 
 # pkg-config module dct-ii. Its paths are relative to the .pc file itself, so
 # the same file serves any prefix, a staging folder and the Debian package.
-# The library needs the C maths library: a static library cannot say so
+# The library needs MPFR, GMP and the C maths library: a static library cannot say so
 # itself, so -lm goes on the public line when only the static library is
 # installed, and on the private one (pkg-config --static) beside a shared one.
 file(RELATIVE_PATH DCT_II_PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${DCT_II_PKGCONFIG_DIR}
@@ -56,9 +56,9 @@ file(RELATIVE_PATH DCT_II_PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${DCT_II_PKGCONFI
 string(REGEX REPLACE "/$" "" DCT_II_PC_TO_PREFIX "${DCT_II_PC_TO_PREFIX}")
 if(BUILD_SHARED_LIBS)
   set(DCT_II_PC_LIBS "")
-  set(DCT_II_PC_LIBS_PRIVATE "-lm")
+  set(DCT_II_PC_LIBS_PRIVATE "-lmpfr -lgmp -lm")
 else()
-  set(DCT_II_PC_LIBS " -lm")
+  set(DCT_II_PC_LIBS " -lmpfr -lgmp -lm")
   set(DCT_II_PC_LIBS_PRIVATE "")
 endif()
 configure_file(cmake/dct-ii.pc.in ${CMAKE_CURRENT_BINARY_DIR}/dct-ii.pc @ONLY)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Plants known faults in DCT-II.cpp, one at a time, and checks that the test
-suite catches each one: the build fails, or some test does.
+"""Plants known faults in DCT-II.cpp and DCT-II-exact.cpp, one at a time, and
+checks that the test suite catches each one: the build fails, or some test does.
 
     python3 tests/planted_faults.py [--only SUBSTRING]
 
@@ -29,7 +29,9 @@ BUILDS = {
     "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DDCT_II_SANITIZE=ON", "-DDCT_II_STATIC=OFF"],
 }
 
-# (name, [(text, replacement), ...], build). Each text must occur exactly once.
+# (name, [(text, replacement), ...], build[, file]). Each text must occur
+# exactly once; the file is DCT-II.cpp unless named.
+EXACT = "DCT-II-exact.cpp"
 FAULTS = [
     ("sum starts at -0.0", [("double sum = +0.0;", "double sum = -0.0;")], "release"),
     ("factor 2 inside the sum",
@@ -91,6 +93,35 @@ FAULTS = [
     ("overlap measured in doubles, not bytes",
      [("return distance < static_cast<std::uint64_t>(count) * sizeof(double);",
        "return distance < static_cast<std::uint64_t>(count);")], "release"),
+    ("exact: a tie rounds to the odd neighbour",
+     [("return (bits & 1u) == 0 ? d1 : d2;", "return (bits & 1u) == 0 ? d2 : d1;")], "release", EXACT),
+    ("exact: an exact zero of the slow path is -0.0",
+     [("        result = +0.0;  // an exact zero, whatever the signs of the zeros summed",
+       "        result = -0.0;")], "release", EXACT),
+    ("exact: the exact test always says no",
+     [("bool SlowPath::SumIsExactly(mpfr_ptr target) {", "bool SlowPath::SumIsExactly(mpfr_ptr target) {\n    if (target) return false;")],
+     "release", EXACT),
+    ("exact: the exact test always says yes",
+     [("bool SlowPath::SumIsExactly(mpfr_ptr target) {", "bool SlowPath::SumIsExactly(mpfr_ptr target) {\n    if (target) return true;")],
+     "release", EXACT),
+    ("exact: the exact test skips the elimination over each prime",
+     [("                if ((index / strides[i]) % p != p - 1) continue;", "                continue;")],
+     "release", EXACT),
+    ("exact: the exact test forgets the mirrored power",
+     [("        mpfr_add(test_[mirror], test_[mirror], a, MPFR_RNDN);", "")], "release", EXACT),
+    ("exact: the fast path trusts its double-double sum without a bound",
+     [("    return 2.0 * relative * a_bound * (1.0 + 0x1p-40);", "    return 0.0 * relative * a_bound;")],
+     "release", EXACT),
+    ("exact: the slow path trusts its MPFR sum without a bound",
+     [("    mpfr_mul_2si(bound, bound, 2 - static_cast<long>(precision), MPFR_RNDU);",
+       "    mpfr_set_zero(bound, 1);")], "release", EXACT),
+    ("exact: the table's low parts dropped",
+     [("        table.lo[e] = q.sign * quarter_lo[m];", "        table.lo[e] = 0.0;")], "release", EXACT),
+    ("exact: a zero weight times an infinity gives the infinity",
+     [("            if (e % (2 * n) == n) return std::numeric_limits<double>::quiet_NaN();", "")],
+     "release", EXACT),
+    ("exact: the overflow threshold rounds to the largest double",
+     [("    if (std::isinf(d2)) return d2;", "    if (std::isinf(d2)) return d1;")], "release", EXACT),
     ("2N formed in 32 bits in the routine",
      [("static_cast<double>(TwiceCount(count))", "static_cast<double>(2 * count)")], "sanitize"),
 ]
@@ -118,11 +149,11 @@ def build_and_test(build_dir):
     return f"{len(failed)} tests fail: {shown}" if failed else "ctest fails"
 
 
-def plant(original, replacements):
+def plant(original, replacements, file):
     text = original
     for old, new in replacements:
         if text.count(old) != 1:
-            sys.exit(f"{SOURCE} no longer holds exactly one '{old}': update {__file__}")
+            sys.exit(f"{file} no longer holds exactly one '{old}': update {__file__}")
         text = text.replace(old, new)
     return text
 
@@ -139,9 +170,11 @@ def main():
         for name in files:
             os.makedirs(os.path.dirname(os.path.join(source_dir, name)), exist_ok=True)
             shutil.copy2(os.path.join(ROOT, name), os.path.join(source_dir, name))
-        path = os.path.join(source_dir, SOURCE)
-        with open(path) as f:
-            original = f.read()
+        originals = {}
+        for fault in faults:
+            name = fault[3] if len(fault) > 3 else SOURCE
+            with open(os.path.join(source_dir, name)) as f:
+                originals[name] = f.read()
 
         builds = sorted({fault[2] for fault in faults})
         for build in builds:
@@ -154,16 +187,19 @@ def main():
                 return 2
 
         survivors = 0
-        for name, replacements, build in faults:
+        for fault in faults:
+            name, replacements, build = fault[:3]
+            file = fault[3] if len(fault) > 3 else SOURCE
+            path = os.path.join(source_dir, file)
             with open(path, "w") as f:
-                f.write(plant(original, replacements))
+                f.write(plant(originals[file], replacements, file))
             verdict = build_and_test(os.path.join(scratch, build))
             if verdict is None:
                 survivors += 1
                 verdict = "SURVIVES: every test passes"
             print(f"{name} ({build} build): {verdict}", flush=True)
-        with open(path, "w") as f:
-            f.write(original)
+            with open(path, "w") as f:
+                f.write(originals[file])
 
     print(f"{len(faults) - survivors} of {len(faults)} planted faults caught")
     return 1 if survivors else 0
