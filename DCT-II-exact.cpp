@@ -34,8 +34,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
-#include <vector>
 
 #include "DCT-II.h"
 
@@ -81,6 +79,35 @@ void TwoSum(const double a, const double b, double &s, double &t) {
     const double b_part = s - a;
     t = (a - (s - b_part)) + (b - b_part);
 }
+
+// ---- memory ----------------------------------------------------------------
+
+// An array from malloc, released on every path out. The routine uses nothing
+// of the C++ runtime (no operator new, no exceptions), so that C programs link
+// the static library with -lmpfr -lgmp -lm alone.
+template <typename T>
+class Array {
+ public:
+    Array() = default;
+    Array(const Array &) = delete;
+    Array &operator=(const Array &) = delete;
+    ~Array() { std::free(data_); }
+    // Zero-filled; false when the memory cannot be had.
+    bool Allocate(std::size_t count) {
+        std::free(data_);
+        data_ = static_cast<T *>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
+        size_ = data_ == nullptr ? 0 : count;
+        return data_ != nullptr;
+    }
+    T &operator[](std::size_t i) { return data_[i]; }
+    const T &operator[](std::size_t i) const { return data_[i]; }
+    T *data() { return data_; }
+    std::size_t size() const { return size_; }
+
+ private:
+    T *data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // ---- the cosine table ------------------------------------------------------
 
@@ -182,14 +209,12 @@ void StoreDoubleDouble(mpfr_ptr value, mpfr_ptr scratch, double &hi, double &lo)
 // of the exact cosine c, since |c| >= sin(pi / 2N) >= 1 / N for m < N and
 // N < 2^31; below 2^-105.9 |c| in all. cos(0) = 1 and cos(pi / 2) = 0 are set
 // exactly.
-bool BuildCosineTable(const std::int32_t count, CosineTable &table, std::vector<Cosine> &storage,
-                      std::vector<double> &quarter) {
+bool BuildCosineTable(const std::int32_t count, CosineTable &table, Array<Cosine> &storage,
+                      Array<double> &quarter) {
     const std::int64_t n = count;
     const std::int64_t period = 4 * n;
-    try {
-        storage.assign(static_cast<std::size_t>(period), Cosine{});
-        quarter.assign(static_cast<std::size_t>(2 * (n + 1)), 0.0);
-    } catch (const std::bad_alloc &) {
+    if (!storage.Allocate(static_cast<std::size_t>(period)) ||
+        !quarter.Allocate(static_cast<std::size_t>(2 * (n + 1)))) {
         return false;
     }
     table.period = period;
@@ -278,12 +303,14 @@ class SlowPath {
                test_.Allocate(static_cast<std::size_t>(4 * static_cast<std::int64_t>(count_)),
                               kTestPrecision);
     }
-    // DCT_II_OK with the rounded coefficient k, or DCT_II_ERROR_UNDECIDED.
+    // DCT_II_OK with the rounded coefficient k, DCT_II_ERROR_MEMORY or
+    // DCT_II_ERROR_UNDECIDED.
     int Coefficient(std::int32_t k, double &result);
 
  private:
     void Group(std::int32_t k);
-    bool SumIsExactly(mpfr_ptr target);
+    // Sets `exact`; false when its memory cannot be had.
+    bool SumIsExactly(mpfr_ptr target, bool &exact);
 
     std::int32_t count_;
     const double *samples_;
@@ -321,22 +348,23 @@ void SlowPath::Group(const std::int32_t k) {
 // factor has the basis w_p^0 .. w_p^(p-2), with w_p^(p-1) = -(1 + ... +
 // w_p^(p-2)). Eliminating each index p - 1 in turn leaves the coordinates,
 // all zero iff the sum is zero. Only additions of exact numbers are involved.
-bool SlowPath::SumIsExactly(mpfr_ptr target) {
+bool SlowPath::SumIsExactly(mpfr_ptr target, bool &exact) {
     const std::int64_t n = 4 * static_cast<std::int64_t>(count_);
-    std::vector<std::int64_t> primes;  // of q
+    std::int64_t primes[10];  // of q: at most 9 distinct odd primes below 2^31
+    std::size_t prime_count = 0;
     std::int64_t q = 1;
     {
         std::int64_t rest = count_;
         while (rest % 2 == 0) rest /= 2;
         for (std::int64_t p = 3; p * p <= rest; p += 2) {
             if (rest % p == 0) {
-                primes.push_back(p);
+                primes[prime_count++] = p;
                 q *= p;
                 while (rest % p == 0) rest /= p;
             }
         }
         if (rest > 1) {
-            primes.push_back(rest);
+            primes[prime_count++] = rest;
             q *= rest;
         }
     }
@@ -354,22 +382,27 @@ bool SlowPath::SumIsExactly(mpfr_ptr target) {
     mpfr_sub(test_[0], test_[0], target, MPFR_RNDN);
 
     // Mixed-radix strides of the tensor index (u mod p) over the primes of q.
-    std::vector<std::int64_t> strides(primes.size());
+    std::int64_t strides[10];
     std::int64_t stride = 1;
-    for (std::size_t i = 0; i < primes.size(); ++i) {
+    for (std::size_t i = 0; i < prime_count; ++i) {
         strides[i] = stride;
         stride *= primes[i];
     }
-    std::vector<std::int64_t> index_of(static_cast<std::size_t>(q));
+    Array<std::int64_t> index_of;
+    Array<mpfr_ptr> g;
+    if (!index_of.Allocate(static_cast<std::size_t>(q)) ||
+        !g.Allocate(static_cast<std::size_t>(q))) {
+        return false;
+    }
     for (std::int64_t u = 0; u < q; ++u) {
         std::int64_t index = 0;
-        for (std::size_t i = 0; i < primes.size(); ++i) index += (u % primes[i]) * strides[i];
+        for (std::size_t i = 0; i < prime_count; ++i) index += (u % primes[i]) * strides[i];
         index_of[static_cast<std::size_t>(u)] = index;
     }
 
     // g[u] is built in place of P_r[u] (t = u), taking in P_r[u + q] (t = u + q).
+    exact = false;
     for (std::int64_t r = 0; r < s; ++r) {
-        std::vector<mpfr_ptr> g(static_cast<std::size_t>(q));
         for (std::int64_t u = 0; u < q; ++u) {
             mpfr_ptr low = test_[static_cast<std::size_t>(r + s * u)];
             mpfr_ptr high = test_[static_cast<std::size_t>(r + s * (u + q))];
@@ -378,7 +411,7 @@ bool SlowPath::SumIsExactly(mpfr_ptr target) {
             if (u % 2 != 0) mpfr_neg(low, low, MPFR_RNDN);
             g[static_cast<std::size_t>(index_of[static_cast<std::size_t>(u)])] = low;
         }
-        for (std::size_t i = 0; i < primes.size(); ++i) {
+        for (std::size_t i = 0; i < prime_count; ++i) {
             const std::int64_t p = primes[i];
             for (std::int64_t index = 0; index < q; ++index) {
                 if ((index / strides[i]) % p != p - 1) continue;
@@ -390,10 +423,11 @@ bool SlowPath::SumIsExactly(mpfr_ptr target) {
                 mpfr_set_zero(last, 1);
             }
         }
-        for (mpfr_ptr coordinate : g) {
-            if (!mpfr_zero_p(coordinate)) return false;
+        for (std::int64_t i = 0; i < q; ++i) {
+            if (!mpfr_zero_p(g[static_cast<std::size_t>(i)])) return true;
         }
     }
+    exact = true;
     return true;
 }
 
@@ -504,7 +538,9 @@ int SlowPath::Coefficient(const std::int32_t k, double &result) {
         }
         if (!BoundaryBetween(d1, d2, boundary)) continue;                 // too wide yet
         if (have_untested && mpfr_equal_p(boundary, untested)) continue;  // known not exact
-        if (SumIsExactly(boundary)) {
+        bool exact = false;
+        if (!SumIsExactly(boundary, exact)) return DCT_II_ERROR_MEMORY;
+        if (exact) {
             result = RoundTie(d1, d2);
             return DCT_II_OK;
         }
@@ -560,24 +596,22 @@ int Transform(const std::int32_t count, const double *samples, double *coefficie
     }
     // The results go to a block of ours first, so that the caller's block is
     // untouched when the routine fails.
-    std::vector<double> results;
-    std::vector<Cosine> table_storage;
-    std::vector<double> quarter_storage;
+    Array<double> results;
+    if (!results.Allocate(static_cast<std::size_t>(count))) return DCT_II_ERROR_MEMORY;
+    if (any_nan) {
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            results[k] = std::numeric_limits<double>::quiet_NaN();
+        }
+        std::memcpy(coefficients, results.data(), results.size() * sizeof(double));
+        return DCT_II_OK;
+    }
+    Array<Cosine> table_storage;
+    Array<double> quarter_storage;
     CosineTable table;
-    std::vector<double> sample_big, sample_small;
-    try {
-        results.resize(static_cast<std::size_t>(count));
-        if (any_nan) {
-            for (double &value : results) value = std::numeric_limits<double>::quiet_NaN();
-            std::memcpy(coefficients, results.data(), results.size() * sizeof(double));
-            return DCT_II_OK;
-        }
-        if (!BuildCosineTable(count, table, table_storage, quarter_storage)) {
-            return DCT_II_ERROR_MEMORY;
-        }
-        sample_big.resize(static_cast<std::size_t>(count));
-        sample_small.resize(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc &) {
+    Array<double> sample_big, sample_small;
+    if (!BuildCosineTable(count, table, table_storage, quarter_storage) ||
+        !sample_big.Allocate(static_cast<std::size_t>(count)) ||
+        !sample_small.Allocate(static_cast<std::size_t>(count))) {
         return DCT_II_ERROR_MEMORY;
     }
     const bool fast = !any_infinity && largest <= kFastLargest &&
@@ -651,12 +685,7 @@ int DCT_II_exact(const std::int32_t count, const double *const samples,
     if (count == 0) return DCT_II_OK;
     if (samples == nullptr || coefficients == nullptr) return DCT_II_ERROR_NULL;
     if (Overlap(samples, coefficients, count)) return DCT_II_ERROR_OVERLAP;
-    int status;
-    try {
-        status = Transform(count, samples, coefficients);
-    } catch (const std::bad_alloc &) {
-        status = DCT_II_ERROR_MEMORY;
-    }
+    const int status = Transform(count, samples, coefficients);
     // MPFR keeps pi cached per thread; leave nothing behind in the caller's thread.
     mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
     return status;

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts under the prefix, by component (the Debian
 # packages of debian/ split the files the same way):
-#   program      bin/DCT-II (static) and its man page             -> dct-ii
+#   program      bin/DCT-II (static), bin/dctref, their man pages -> dct-ii
 #   library      lib/libdct_ii.so.1 and .so.1.x.y, shared builds  -> libdct-ii1
 #   development  the headers, lib/libdct_ii.so and libdct_ii.a,    -> libdct-ii-dev
 #                the CMake package DCT-II, the pkg-config module dct-ii
@@ -11,17 +11,20 @@ include(CMakePackageConfigHelpers)
 set(DCT_II_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/DCT-II)
 set(DCT_II_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(TARGETS DCT-II RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS DCT-II dctref RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
 # Man pages are installed compressed, as Debian keeps them.
 find_program(DCT_II_GZIP gzip REQUIRED)
-set(DCT_II_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/DCT-II.1.gz)
-add_custom_command(OUTPUT ${DCT_II_MAN_PAGE}
-  COMMAND ${DCT_II_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/DCT-II.1 > ${DCT_II_MAN_PAGE}
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/DCT-II.1
-  COMMENT "Compressing the man page")
-add_custom_target(dct_ii_man_page ALL DEPENDS ${DCT_II_MAN_PAGE})
-install(FILES ${DCT_II_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+foreach(page DCT-II.1 dctref.1)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${DCT_II_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/${page} > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/${page}
+    COMMENT "Compressing the man page ${page}")
+  list(APPEND DCT_II_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(dct_ii_man_pages ALL DEPENDS ${DCT_II_MAN_PAGES})
+install(FILES ${DCT_II_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 
 set(DCT_II_LIBRARY_TARGETS dct_ii)
 if(TARGET dct_ii_static)

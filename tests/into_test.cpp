@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// DCT_II_into, the routine for programs that must not be ended: it fills the
-// caller's block, refuses bad arguments with a status and leaves both blocks
-// alone when it does, never prints, and may run in many threads at once. Its
-// bits are compared with DCT_II's in the golden tests.
+// DCT_II_into and DCT_II_exact, the routines for programs that must not be
+// ended: they fill the caller's block, refuse bad arguments with a status and
+// leave both blocks alone when they do, never print, and may run in many
+// threads at once. Their values are checked in golden_test.cpp and
+// exact_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,12 +44,14 @@ constexpr std::int32_t kTableSize = 5;
 
 void PrintTo(const ArgumentCase &argument, std::ostream *os) { *os << argument.name; }
 
-class IntoArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+using Routine = int (*)(std::int32_t, const double *, double *);
+struct NamedRoutine {
+    const char *name;
+    Routine routine;
+};
+const NamedRoutine kRoutines[] = {{"DCT_II_into", DCT_II_into}, {"DCT_II_exact", DCT_II_exact}};
 
-// Each call either succeeds and writes exactly the coefficients, or fails with
-// its status, writes nothing anywhere and says nothing.
-TEST_P(IntoArgumentTest, ReturnsItsStatusAndWritesOnlyOnSuccess) {
-    const ArgumentCase &argument = GetParam();
+void CheckArguments(Routine routine, const ArgumentCase &argument) {
     const std::vector<double> table = {0.35, -0.37, 2.5, -0.0, 7.0};
     // Room for a block of kTableSize + 1 doubles after the samples.
     std::vector<double> shared(2 * kTableSize + 1, UntouchedValue());
@@ -74,7 +77,7 @@ TEST_P(IntoArgumentTest, ReturnsItsStatusAndWritesOnlyOnSuccess) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status =
-        DCT_II_into(argument.count, locate(argument.samples), locate(argument.coefficients));
+        routine(argument.count, locate(argument.samples), locate(argument.coefficients));
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
 
@@ -82,7 +85,10 @@ TEST_P(IntoArgumentTest, ReturnsItsStatusAndWritesOnlyOnSuccess) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
     const bool writes = argument.expected_status == DCT_II_OK && argument.count > 0;
-    const std::vector<double> expected = writes ? Transform(table) : std::vector<double>{};
+    std::vector<double> expected(table.size());
+    if (writes) {
+        ASSERT_EQ(routine(kTableSize, table.data(), expected.data()), DCT_II_OK);
+    }
     double *const written = locate(argument.coefficients);
     for (std::size_t i = 0; i < shared.size(); ++i) {
         const double *here = shared.data() + i;
@@ -98,6 +104,16 @@ TEST_P(IntoArgumentTest, ReturnsItsStatusAndWritesOnlyOnSuccess) {
     }
 }
 
+class IntoArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+// Each call either succeeds and writes exactly the coefficients, or fails with
+// its status, writes nothing anywhere and says nothing.
+TEST_P(IntoArgumentTest, ReturnsItsStatusAndWritesOnlyOnSuccess) {
+    for (const NamedRoutine &named : kRoutines) {
+        SCOPED_TRACE(named.name);
+        CheckArguments(named.routine, GetParam());
+    }
+}
 INSTANTIATE_TEST_SUITE_P(
     Arguments, IntoArgumentTest,
     ::testing::Values(
@@ -128,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// Many threads transform different tables at once, each with both routines;
+// Many threads transform different tables at once, each with all three routines;
 // every result must equal the one computed alone. Under ThreadSanitizer (CI's
 // thread build) any shared state between calls is reported as a race.
 TEST(ThreadTest, ConcurrentCallsGiveTheSameBitsAsOneAtATime) {
@@ -136,9 +152,14 @@ TEST(ThreadTest, ConcurrentCallsGiveTheSameBitsAsOneAtATime) {
     constexpr int kRounds = 20;
     std::vector<std::vector<double>> tables;
     std::vector<std::vector<double>> alone;
+    std::vector<std::vector<double>> alone_exact;
     for (int t = 0; t < kThreads; ++t) {
         tables.push_back(RandomSamples(static_cast<std::size_t>(17 + 9 * t), 1000 + t));
         alone.push_back(Transform(tables.back()));
+        alone_exact.emplace_back(tables.back().size());
+        EXPECT_EQ(DCT_II_exact(static_cast<std::int32_t>(tables.back().size()),
+                               tables.back().data(), alone_exact.back().data()),
+                  DCT_II_OK);
     }
 
     std::vector<int> mismatches(kThreads, 0);
@@ -147,13 +168,15 @@ TEST(ThreadTest, ConcurrentCallsGiveTheSameBitsAsOneAtATime) {
         threads.emplace_back([&, t] {
             const std::vector<double> &table = tables[t];
             const auto count = static_cast<std::int32_t>(table.size());
-            std::vector<double> into(table.size());
+            std::vector<double> into(table.size()), exact(table.size());
             for (int round = 0; round < kRounds; ++round) {
                 const std::vector<double> returned = Transform(table);
                 if (DCT_II_into(count, table.data(), into.data()) != DCT_II_OK) ++mismatches[t];
+                if (DCT_II_exact(count, table.data(), exact.data()) != DCT_II_OK) ++mismatches[t];
                 for (std::size_t k = 0; k < table.size(); ++k) {
                     mismatches[t] += Bits(returned[k]) != Bits(alone[t][k]);
                     mismatches[t] += Bits(into[k]) != Bits(alone[t][k]);
+                    mismatches[t] += Bits(exact[k]) != Bits(alone_exact[t][k]);
                 }
             }
         });

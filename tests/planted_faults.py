@@ -32,6 +32,7 @@ BUILDS = {
 # (name, [(text, replacement), ...], build[, file]). Each text must occur
 # exactly once; the file is DCT-II.cpp unless named.
 EXACT = "DCT-II-exact.cpp"
+DCTREF = "dctref.cpp"
 FAULTS = [
     ("sum starts at -0.0", [("double sum = +0.0;", "double sum = -0.0;")], "release"),
     ("factor 2 inside the sum",
@@ -122,6 +123,33 @@ FAULTS = [
      "release", EXACT),
     ("exact: the overflow threshold rounds to the largest double",
      [("    if (std::isinf(d2)) return d2;", "    if (std::isinf(d2)) return d1;")], "release", EXACT),
+    ("exact: accepts a negative count",
+     [("    if (count < 0) return DCT_II_ERROR_COUNT;\n    if (count == 0) return DCT_II_OK;\n    if (samples == nullptr || coefficients == nullptr) return DCT_II_ERROR_NULL;\n    if (Overlap(",
+       "    if (count <= 0) return DCT_II_OK;\n    if (samples == nullptr || coefficients == nullptr) return DCT_II_ERROR_NULL;\n    if (Overlap(")],
+     "release", EXACT),
+    ("exact: without its overlap check",
+     [("    if (Overlap(samples, coefficients, count)) return DCT_II_ERROR_OVERLAP;", "")],
+     "release", EXACT),
+    ("dctref: a number beyond the largest double read as an infinity",
+     [("    if (errno == ERANGE && std::isinf(value)) return \"beyond the largest double\";", "")],
+     "release", DCTREF),
+    ("dctref: every ERANGE taken for overflow",
+     [("    if (errno == ERANGE && std::isinf(value))", "    if (errno == ERANGE)")], "release", DCTREF),
+    ("dctref: comments not stripped",
+     [("std::min(line.find('#'), line.size());", "line.size();")], "release", DCTREF),
+    ("dctref: columns counted from 0",
+     [("place.file, place.line, at + 1,\n                         problem", "place.file, place.line, at,\n                         problem")],
+     "release", DCTREF),
+    ("dctref: status 0 after bad input",
+     [("            if (std::fflush(stdout) != 0) WriteFailed();\n            return 1;", "            if (std::fflush(stdout) != 0) WriteFailed();\n            return 0;")],
+     "release", DCTREF),
+    ("dctref: --direct ignored",
+     [("            options.direct = true;", "")], "release", DCTREF),
+    ("dctref: the final flush not checked",
+     [("    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) WriteFailed();\n    return 0;\n}\n\n}  // namespace",
+       "    std::fflush(stdout);\n    return 0;\n}\n\n}  // namespace")], "release", DCTREF),
+    ("dctref: a bad option exits 1",
+     [("kUsage);\n            return 2;", "kUsage);\n            return 1;")], "release", DCTREF),
     ("2N formed in 32 bits in the routine",
      [("static_cast<double>(TwiceCount(count))", "static_cast<double>(2 * count)")], "sanitize"),
 ]

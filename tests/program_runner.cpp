@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -145,7 +146,7 @@ std::ostream &operator<<(std::ostream &os, const ChildOutcome &outcome) {
 
 ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> &arguments,
                         Stdout destination, Sigpipe sigpipe,
-                        const std::vector<std::string> &environment) {
+                        const std::vector<std::string> &environment, const std::string *input) {
     // Built before the fork: the child only calls async-signal-safe functions.
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -165,6 +166,21 @@ ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> 
     for (std::string &variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
+    // The input lives in an anonymous file, read from its start; nothing is
+    // left in the file system.
+    int input_fd = -1;
+    if (input != nullptr) {
+        input_fd = memfd_create("dct-ii-test-input", MFD_CLOEXEC);
+        if (input_fd < 0) Fail("memfd_create");
+        std::size_t written = 0;
+        while (written < input->size()) {
+            const ssize_t n = write(input_fd, input->data() + written, input->size() - written);
+            if (n < 0 && errno != EINTR) Fail("write input");
+            if (n > 0) written += static_cast<std::size_t>(n);
+        }
+        if (lseek(input_fd, 0, SEEK_SET) != 0) Fail("lseek input");
+    }
+
     StdoutSink sink = MakeSink(destination);
     int err_pipe[2];
     if (pipe2(err_pipe, O_CLOEXEC) != 0) Fail("pipe2");
@@ -179,6 +195,7 @@ ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> 
             close(STDOUT_FILENO);
         }
         dup2(err_pipe[1], STDERR_FILENO);
+        if (input_fd >= 0) dup2(input_fd, STDIN_FILENO);
         signal(SIGPIPE, sigpipe == Sigpipe::kIgnored ? SIG_IGN : SIG_DFL);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -186,6 +203,7 @@ ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> 
 
     CloseIfOpen(sink.child_fd);
     CloseIfOpen(err_pipe[1]);
+    CloseIfOpen(input_fd);
 
     ChildOutcome outcome;
     pollfd watched[2] = {{sink.parent_fd, POLLIN, 0}, {err_pipe[0], POLLIN, 0}};

@@ -43,10 +43,12 @@ std::ostream &operator<<(std::ostream &os, const ChildOutcome &outcome);
 
 // Runs the executable at `path` with the given arguments (argv[0] is the path),
 // in this process's environment with the NAME=value entries of `environment`
-// added or replacing those of the same name.
+// added or replacing those of the same name, and with `input`, when given, as
+// its standard input (otherwise it inherits this process's).
 ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> &arguments,
                         Stdout destination, Sigpipe sigpipe = Sigpipe::kDefault,
-                        const std::vector<std::string> &environment = {});
+                        const std::vector<std::string> &environment = {},
+                        const std::string *input = nullptr);
 
 }  // namespace dct_ii_test
 
