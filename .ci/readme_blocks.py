@@ -6,6 +6,9 @@ a reader pastes and keeps no copy of its own.
     readme_blocks.py blocks GROUP   the blocks of one group, each ended by a NUL byte
     readme_blocks.py file NAME [N]  the text that a block writes to NAME (cat > NAME <<'EOF'),
                                     the Nth such text where several blocks write NAME
+    readme_blocks.py console        each console block (```console) as its commands (the
+                                    lines after "$ ") and their expected output, each
+                                    ended by a NUL byte
     readme_blocks.py check          fails unless every shell block belongs to a group
 
 Groups: install-source and install-debian (the two ways of installing, told
@@ -35,6 +38,22 @@ def shell_blocks():
             end = lines.index("```", i + 1)
             if fence_info == "sh":
                 blocks.append((section, lead, "\n".join(lines[i + 1:end]) + "\n"))
+            i = end
+        i += 1
+    return blocks
+
+
+def console_blocks():
+    """(commands, expected output) of each ```console block, in order."""
+    lines = open(README).read().split("\n")
+    blocks, i = [], 0
+    while i < len(lines):
+        if lines[i] == "```console":
+            end = lines.index("```", i + 1)
+            body = lines[i + 1:end]
+            commands = "".join(line[2:] + "\n" for line in body if line.startswith("$ "))
+            output = "".join(line + "\n" for line in body if not line.startswith("$ "))
+            blocks.append((commands, output))
             i = end
         i += 1
     return blocks
@@ -70,6 +89,8 @@ def main():
         if len(found) != 1:
             sys.exit(f"README.md: {len(found)} blocks write {command[1]}, expected one")
         sys.stdout.write(found[0])
+    elif command == ["console"]:
+        sys.stdout.write("".join(f"{commands}\0{output}\0" for commands, output in console_blocks()))
     elif command == ["check"]:
         stray = [(s, l) for s, l, _ in blocks if group_of(s, l) is None]
         if stray:

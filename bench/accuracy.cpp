@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Accuracy of DCT_II and of FFTW's REDFT10 against exact coefficients.
+// Accuracy of DCT_II, of DCT_II_exact and of FFTW's REDFT10 against exact
+// coefficients.
 //
 //   build/bench/dct_ii_accuracy [PROGRAM]
 //
@@ -8,12 +9,16 @@
 // The error of a transform is its largest coefficient error relative to the
 // largest exact coefficient magnitude. For each size from 8 to 4096 the worst
 // error over many random tables (samples uniform in [-1, 1)) is reported beside
-// SciPy's test tolerance for a double DCT-II.
+// SciPy's test tolerance for a double DCT-II. DCT_II_exact's error is also
+// given in units in the last place of each coefficient: it must be at most
+// 0.5 (correct rounding) for every coefficient of every table, or the tool
+// exits with status 1.
 //
 // Then the program (PROGRAM, by default the one built beside this tool) is run,
 // and each line it prints must equal the exact coefficient of the built-in table
-// rounded to six decimals. Exit status 0 when all eight agree, 1 when one does
-// not, 2 when the program could not be run.
+// rounded to six decimals. Exit status 0 when all eight agree and DCT_II_exact
+// is correctly rounded throughout, 1 when not, 2 when the program could not
+// be run.
 #include <fftw3.h>
 #include <mpfr.h>
 
@@ -100,6 +105,39 @@ double RelativeError(const std::vector<double> &computed, const std::vector<Exac
     return largest_magnitude > 0.0 ? largest_error / largest_magnitude : largest_error;
 }
 
+// The largest error of any coefficient in units in the last place of that
+// coefficient: |X - x| over the gap from x to its neighbour on X's side, so
+// that a correctly rounded x is within 0.5 (exactly 0.5 for a tie).
+double UlpError(const std::vector<double> &computed, const std::vector<Exact> &exact) {
+    Exact difference;
+    double worst = 0.0;
+    for (std::size_t k = 0; k < computed.size(); ++k) {
+        const double x = computed[k];
+        mpfr_sub_d(difference.get(), exact[k].get(), x, MPFR_RNDN);
+        if (mpfr_zero_p(difference.get())) continue;
+        const double toward = mpfr_sgn(difference.get()) > 0
+                                  ? std::numeric_limits<double>::infinity()
+                                  : -std::numeric_limits<double>::infinity();
+        const double gap = std::fabs(std::nextafter(x, toward) - x);
+        mpfr_div_d(difference.get(), difference.get(), gap, MPFR_RNDN);
+        worst = std::max(worst, std::fabs(mpfr_get_d(difference.get(), MPFR_RNDN)));
+    }
+    return worst;
+}
+
+std::vector<double> ExactlyRounded(const std::vector<double> &x) {
+    std::vector<double> coefficients(x.size());
+    if (DCT_II_exact(static_cast<std::int32_t>(x.size()), x.data(), coefficients.data()) !=
+        DCT_II_OK) {
+        std::printf("DCT_II_exact failed for a table of %zu samples\n", x.size());
+        std::exit(1);
+    }
+    return coefficients;
+}
+
+// The 256-bit exact coefficients are within 2^-200 ulp of the true ones.
+constexpr double kHalfUlp = 0.5 + 0x1p-40;
+
 // SciPy's test tolerance for a double-precision DCT-II, relative to max |X|.
 constexpr double kScipyTolerance = 1e-14;
 
@@ -112,20 +150,29 @@ int SeedsFor(std::size_t n) {
     return 4;
 }
 
-void ReportErrors() {
+// Returns false when DCT_II_exact is more than half an ulp off somewhere.
+bool ReportErrors() {
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     const std::vector<Exact> exact = ExactTransform(kBuiltInTable);
-    std::printf("built-in table: DCT_II error %.2e, FFTW error %.2e (of max |X|)\n\n",
-                RelativeError(dct_ii_test::Transform(kBuiltInTable), exact),
-                RelativeError(FftwTransform(kBuiltInTable), exact));
+    const double built_in_ulps = UlpError(ExactlyRounded(kBuiltInTable), exact);
+    std::printf(
+        "built-in table: DCT_II error %.2e, FFTW error %.2e (of max |X|); DCT_II_exact within "
+        "%.3f ulp, DCT_II within %.1f ulp of each coefficient\n\n",
+        RelativeError(dct_ii_test::Transform(kBuiltInTable), exact),
+        RelativeError(FftwTransform(kBuiltInTable), exact), built_in_ulps,
+        UlpError(dct_ii_test::Transform(kBuiltInTable), exact));
+    bool correctly_rounded = built_in_ulps <= kHalfUlp;
     std::printf(
         "| N | random tables | DCT_II worst error / max abs X | in N eps | FFTW worst | "
-        "SciPy tolerance | DCT_II tables within it |\n");
-    std::printf("| ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+        "SciPy tolerance | DCT_II tables within it | DCT_II_exact worst / max abs X | "
+        "DCT_II_exact worst, in ulp of each coefficient |\n");
+    std::printf("| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
     for (std::size_t n = 8; n <= 4096; n *= 2) {
         const int seeds = SeedsFor(n);
         double routine_worst = 0.0;
         double fftw_worst = 0.0;
+        double exact_worst = 0.0;
+        double exact_worst_ulps = 0.0;
         int within = 0;
         for (int seed = 0; seed < seeds; ++seed) {
             const std::vector<double> x =
@@ -135,12 +182,17 @@ void ReportErrors() {
             routine_worst = std::max(routine_worst, routine);
             fftw_worst = std::max(fftw_worst, RelativeError(FftwTransform(x), exact_x));
             within += routine <= kScipyTolerance ? 1 : 0;
+            const std::vector<double> rounded = ExactlyRounded(x);
+            exact_worst = std::max(exact_worst, RelativeError(rounded, exact_x));
+            exact_worst_ulps = std::max(exact_worst_ulps, UlpError(rounded, exact_x));
         }
-        std::printf("| %zu | %d | %.2e | %.2f | %.2e | %.0e | %d of %d |\n", n, seeds,
+        correctly_rounded = correctly_rounded && exact_worst_ulps <= kHalfUlp;
+        std::printf("| %zu | %d | %.2e | %.2f | %.2e | %.0e | %d of %d | %.2e | %.3f |\n", n, seeds,
                     routine_worst, routine_worst / (static_cast<double>(n) * kEpsilon), fftw_worst,
-                    kScipyTolerance, within, seeds);
+                    kScipyTolerance, within, seeds, exact_worst, exact_worst_ulps);
         std::fflush(stdout);
     }
+    return correctly_rounded;
 }
 
 // Runs the program and compares its report with the exact coefficients of the
@@ -188,6 +240,9 @@ int CheckPrintedCoefficients(const std::string &program) {
 
 int main(int argc, char **argv) {
     const std::string program = argc > 1 ? argv[1] : DCT_II_PROGRAM;
-    ReportErrors();
+    if (!ReportErrors()) {
+        std::printf("\nDCT_II_exact is more than half an ulp off for some coefficient\n");
+        return 1;
+    }
     return CheckPrintedCoefficients(program);
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Speed of DCT_II beside the floor of direct evaluation and FFTW's REDFT10.
+"""Speed of DCT_II and DCT_II_exact beside the floor of direct evaluation and FFTW's REDFT10.
 
     python3 bench/speed.py [BUILD_DIR] [--repetitions R] [--min-time SECONDS]
 
 Runs BUILD_DIR/bench/dct_ii_bench (default BUILD_DIR: build) with its
-repetitions randomly interleaved, so that the three kinds of benchmark share the
+repetitions randomly interleaved, so that the four kinds of benchmark share the
 machine's noise, and prints a Markdown table of medians (CPU time) and of the
 ratios between medians.
 """
@@ -59,14 +59,17 @@ def main():
     sizes = sorted({size for _, size in medians})
     print(f"medians of {args.repetitions} interleaved repetitions, CPU time per call")
     print()
-    print("| N | DCT_II | per cosine | floor | DCT_II / floor | FFTW REDFT10 | DCT_II / FFTW |")
-    print("| ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
+    print("| N | DCT_II | per cosine | floor | DCT_II / floor | FFTW REDFT10 | DCT_II / FFTW "
+          "| DCT_II_exact | per term | DCT_II_exact / DCT_II |")
+    print("| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
     for n in sizes:
         routine = medians[("BM_DCT_II", n)]
+        exact = medians[("BM_DCT_II_exact", n)]
         floor = medians[("BM_DirectSumFloor", n)]
         fftw = medians[("BM_FFTW_REDFT10", n)]
         print(f"| {n} | {readable(routine)} | {readable(routine / (n * n))} | {readable(floor)} "
-              f"| {routine / floor:.3f} | {readable(fftw)} | {routine / fftw:,.0f} |")
+              f"| {routine / floor:.3f} | {readable(fftw)} | {routine / fftw:,.0f} "
+              f"| {readable(exact)} | {readable(exact / (n * n))} | {exact / routine:.2f} |")
 
 
 if __name__ == "__main__":
