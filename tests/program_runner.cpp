@@ -87,10 +87,10 @@ StdoutSink MakeSink(Stdout destination) {
             break;
         }
         case Stdout::kRegularFile: {
-            char name[] = "/tmp/dct-ii-test-stdout-XXXXXX";
-            sink.file_fd = mkostemp(name, O_CLOEXEC);
-            if (sink.file_fd < 0) Fail("mkostemp");
-            unlink(name);
+            // An anonymous regular file: buffered as a file is, and nowhere
+            // in the file system.
+            sink.file_fd = memfd_create("dct-ii-test-stdout", MFD_CLOEXEC);
+            if (sink.file_fd < 0) Fail("memfd_create");
             sink.child_fd = dup(sink.file_fd);
             break;
         }

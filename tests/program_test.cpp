@@ -133,8 +133,10 @@ TEST(SigpipeTest, PipeWithNoReaderEndsTheProgramBySigpipe) {
 class LocaleTest : public ::testing::Test {
  protected:
     void SetUp() override {
-        char folder[] = "/tmp/dct-ii-test-locale-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        const char *tmpdir = std::getenv("TMPDIR");
+        std::string folder = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
+                             "/dct-ii-test-locale-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         folder_ = folder;
         const ChildOutcome compiled =
             RunProgram("/usr/bin/localedef",

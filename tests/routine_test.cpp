@@ -33,16 +33,16 @@ constexpr char kQuietStderr[] =
     "^(==[0-9]+==WARNING: AddressSanitizer failed to allocate[^\n]*\n)*$";
 
 // A file that a death test's child writes its standard output to, and that the
-// parent reads once the child has ended.
+// parent reads once the child has ended. GoogleTest's child is either a fork
+// ("fast" style) or a new run of this program that executes the test body
+// anew up to the death test ("threadsafe" style), so the file is not made
+// beforehand: its name is derived from the parent's process id, the test and
+// the order in which the test makes these, which both processes share. It
+// lies in TMPDIR (else /tmp), and the parent removes it.
 class CapturedStdout {
  public:
-    CapturedStdout() {
-        char name[] = "/tmp/dct-ii-test-stdout-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        path_ = name;
-    }
-    ~CapturedStdout() { std::remove(path_.c_str()); }
+    CapturedStdout() : index_(NextIndex()) {}
+    ~CapturedStdout() { std::remove(PathFor(getpid()).c_str()); }
     CapturedStdout(const CapturedStdout &) = delete;
     CapturedStdout &operator=(const CapturedStdout &) = delete;
 
@@ -50,15 +50,31 @@ class CapturedStdout {
     // anew, so it is fully buffered whatever it was in the parent, and output
     // reaches the file only if the process ends through the normal exit path.
     void Redirect() const {
-        if (std::freopen(path_.c_str(), "w", stdout) == nullptr) _exit(126);
+        if (std::freopen(PathFor(getppid()).c_str(), "w", stdout) == nullptr) _exit(126);
     }
     std::string Read() const {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(PathFor(getpid()), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
  private:
-    std::string path_;
+    static int NextIndex() {
+        static std::string test;
+        static int next = 0;
+        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string current = std::string(info->test_suite_name()) + "." + info->name();
+        if (current != test) {
+            test = current;
+            next = 0;
+        }
+        return next++;
+    }
+    std::string PathFor(pid_t parent) const {
+        const char *folder = std::getenv("TMPDIR");
+        return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+               "/dct-ii-test-stdout-" + std::to_string(parent) + "-" + std::to_string(index_);
+    }
+    int index_;
 };
 
 // With one sample the only angle is 0: X[0] = 2 x[0] exactly.
