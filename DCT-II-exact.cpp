@@ -35,6 +35,7 @@
 #include <cstring>
 #include <limits>
 
+#include "DCT-II-arguments.h"
 #include "DCT-II.h"
 
 static_assert(std::numeric_limits<double>::is_iec559, "needs IEEE-754 double precision");
@@ -576,14 +577,6 @@ double InfiniteCoefficient(const std::int32_t count, const double *samples, cons
                     : -std::numeric_limits<double>::infinity();
 }
 
-// Whether the blocks of `count` doubles share a byte.
-bool Overlap(const double *a, const double *b, const std::int32_t count) {
-    const auto first = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(a));
-    const auto second = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b));
-    const std::uint64_t distance = first > second ? first - second : second - first;
-    return distance < static_cast<std::uint64_t>(count) * sizeof(double);
-}
-
 int Transform(const std::int32_t count, const double *samples, double *coefficients) {
     bool any_nan = false, any_infinity = false;
     double largest = 0.0, smallest = std::numeric_limits<double>::infinity();
@@ -681,10 +674,8 @@ int Transform(const std::int32_t count, const double *samples, double *coefficie
 // C linkage comes from the declaration in DCT-II.h.
 int DCT_II_exact(const std::int32_t count, const double *const samples,
                  double *const coefficients) {
-    if (count < 0) return DCT_II_ERROR_COUNT;
-    if (count == 0) return DCT_II_OK;
-    if (samples == nullptr || coefficients == nullptr) return DCT_II_ERROR_NULL;
-    if (Overlap(samples, coefficients, count)) return DCT_II_ERROR_OVERLAP;
+    const int arguments = dct_ii_internal::ArgumentStatus(count, samples, coefficients);
+    if (arguments != DCT_II_OK || count == 0) return arguments;
     const int status = Transform(count, samples, coefficients);
     // MPFR keeps pi cached per thread; leave nothing behind in the caller's thread.
     mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);

@@ -23,6 +23,7 @@
 // 2 the sample table holds fewer than two values, 3 the report could not be
 // written to standard output in full.
 #include "DCT-II.h"
+#include "DCT-II-arguments.h"
 
 #include <cfloat>
 #include <cmath>
@@ -87,14 +88,20 @@ bool BlocksOverlap(const double *const a, const double *const b, const std::int3
 
 }  // namespace
 
-// C linkage comes from the declarations in DCT-II.h.
-int DCT_II_into(const std::int32_t count, const double *const samples, double *const coefficients) {
+int dct_ii_internal::ArgumentStatus(const std::int32_t count, const double *const samples,
+                                    const double *const coefficients) {
     if (count < 0) return DCT_II_ERROR_COUNT;
     if (count == 0) return DCT_II_OK;
     if (samples == nullptr || coefficients == nullptr) return DCT_II_ERROR_NULL;
     if (BlocksOverlap(samples, coefficients, count)) return DCT_II_ERROR_OVERLAP;
-    SumDirectly(count, samples, coefficients);
     return DCT_II_OK;
+}
+
+// C linkage comes from the declarations in DCT-II.h.
+int DCT_II_into(const std::int32_t count, const double *const samples, double *const coefficients) {
+    const int status = dct_ii_internal::ArgumentStatus(count, samples, coefficients);
+    if (status == DCT_II_OK && count > 0) SumDirectly(count, samples, coefficients);
+    return status;
 }
 
 double *DCT_II(const std::int32_t count, const double *const samples) {
