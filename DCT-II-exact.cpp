@@ -96,6 +96,9 @@ class Array {
     // Zero-filled; false when the memory cannot be had.
     bool Allocate(std::size_t count) {
         std::free(data_);
+        data_ = nullptr;
+        size_ = 0;
+        if (count > PTRDIFF_MAX / sizeof(T)) return false;  // no object can be that large
         data_ = static_cast<T *>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
         size_ = data_ == nullptr ? 0 : count;
         return data_ != nullptr;
