@@ -207,9 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 class DctrefFileTest : public ::testing::Test {
  protected:
     void SetUp() override {
-        const char *tmpdir = std::getenv("TMPDIR");
-        folder_ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
-                  "/dctref-test-XXXXXX";
+        folder_ = TemporaryFolder() + "/dctref-test-XXXXXX";
         ASSERT_NE(mkdtemp(folder_.data()), nullptr);
     }
     void TearDown() override {

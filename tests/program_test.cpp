@@ -15,6 +15,7 @@
 
 #include "DCT-II.h"
 #include "program_runner.h"
+#include "test_support.h"
 
 namespace dct_ii_test {
 namespace {
@@ -133,9 +134,7 @@ TEST(SigpipeTest, PipeWithNoReaderEndsTheProgramBySigpipe) {
 class LocaleTest : public ::testing::Test {
  protected:
     void SetUp() override {
-        const char *tmpdir = std::getenv("TMPDIR");
-        std::string folder = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
-                             "/dct-ii-test-locale-XXXXXX";
+        std::string folder = TemporaryFolder() + "/dct-ii-test-locale-XXXXXX";
         ASSERT_NE(mkdtemp(folder.data()), nullptr);
         folder_ = folder;
         const ChildOutcome compiled =

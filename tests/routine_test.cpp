@@ -70,9 +70,8 @@ class CapturedStdout {
         return next++;
     }
     std::string PathFor(pid_t parent) const {
-        const char *folder = std::getenv("TMPDIR");
-        return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-               "/dct-ii-test-stdout-" + std::to_string(parent) + "-" + std::to_string(index_);
+        return TemporaryFolder() + "/dct-ii-test-stdout-" + std::to_string(parent) + "-" +
+               std::to_string(index_);
     }
     int index_;
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "DCT-II.h"
@@ -29,6 +30,12 @@ inline std::vector<double> RandomSamples(std::size_t n, std::uint64_t seed) {
     std::vector<double> samples(n);
     for (double &v : samples) v = uniform(engine);
     return samples;
+}
+
+// Where the tests put their files: TMPDIR, or /tmp when it is unset or empty.
+inline std::string TemporaryFolder() {
+    const char *folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
 inline std::uint64_t Bits(double value) {
