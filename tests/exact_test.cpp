@@ -170,13 +170,21 @@ TEST(ExactTest, BuiltInTable) {
 }
 
 // Random tables of many sizes: powers of two, primes (no symmetry to lean on),
-// multiples of 3 (rational cosines), N = 1.
-TEST(ExactTest, RandomTablesOfManySizes) {
-    for (const std::size_t n : {1,  2,  3,  4,  5,  6,  7,   8,   9,   12,  15,  16, 17,
-                                30, 31, 32, 60, 64, 97, 100, 127, 128, 210, 255, 257}) {
-        ExpectCorrectlyRounded(RandomSamples(n, 7000 + n), "random, N = " + std::to_string(n));
-    }
+// multiples of 3 (rational cosines), N = 1. One test per size, so that they
+// run in parallel.
+class ExactRandomTableTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ExactRandomTableTest, IsCorrectlyRounded) {
+    const std::size_t n = GetParam();
+    ExpectCorrectlyRounded(RandomSamples(n, 7000 + n), "random, N = " + std::to_string(n));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExactRandomTableTest,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 30, 31, 32,
+                                           60, 64, 97, 100, 127, 128, 210, 255, 257),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return "N" + std::to_string(info.param);
+                         });
 
 // Samples over many binades, large and small, and of both signs: the
 // double-double sum must still be rounded right or handed on.

@@ -1,34 +1,33 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Compares what a consumer program printed for the built-in table (lines of
-"k hexfloat bits") with the reference coefficients in tests/golden_values.inc.
+"k hexfloat bits") with the reference coefficients of tests/make_golden.py.
 
-    PROGRAM | python3 tests/consumers/compare_bits.py NAME
+    PROGRAM | python3 tests/consumers/compare_bits.py NAME [REFERENCE_SET]
 
-Other lines (a build's messages, say) are passed over. Exit status 0 when
-exactly eight coefficient lines were printed and all match bit for bit."""
+The built-in table's coefficients are the same in both glibc reference sets,
+so without REFERENCE_SET either will do; a program that runs with another C
+library's cos (musl's, say) is compared with the glibc one it names. Other
+lines (a build's messages, say) are passed over. Exit status 0 when exactly
+eight coefficient lines were printed and all match bit for bit."""
 
-import os
 import re
-import struct
 import sys
 
-GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden_values.inc")
+import golden
 
 
-def reference_bits():
-    """The built-in table's coefficients, the same under every cos implementation."""
-    text = open(GOLDEN).read()
-    tables = re.findall(r"kCoefficients_built_in_table_\w+\[\] = \{([^}]*)\}", text)
-    values = {tuple(float.fromhex(v) for v in re.findall(r"-?0x[0-9a-fp.+-]+", t)) for t in tables}
-    if len(tables) < 2 or len(values) != 1:
-        sys.exit(f"{GOLDEN}: expected one set of built-in table coefficients")
-    return [struct.pack(">d", v).hex() for v in values.pop()]
+def reference_bits(reference_set):
+    sets = [reference_set] if reference_set else list(golden.REFERENCE_SETS)
+    values = {tuple(golden.bits(v) for v in golden.coefficients(s)["built_in_table"]) for s in sets}
+    if len(values) != 1:
+        sys.exit("the reference sets differ on the built-in table: name the one to compare with")
+    return list(values.pop())
 
 
 def main():
     name = sys.argv[1] if len(sys.argv) > 1 else "consumer"
-    expected = reference_bits()
+    expected = reference_bits(sys.argv[2] if len(sys.argv) > 2 else None)
     lines = sys.stdin.read().split("\n")
     shape = re.compile(r"^\d+ -?0x[0-9a-fp.+-]+ [0-9a-f]{16}$")
     printed = [line.split() for line in lines if shape.match(line)]
