@@ -19,6 +19,10 @@ namespace dct_ii_test {
 
 namespace {
 
+// kTestEmulator: the command that runs the target's programs in a cross
+// build, before the program's path; empty in a native build.
+#include "test_emulator.inc"
+
 [[noreturn]] void Fail(const char *what) {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
@@ -144,11 +148,15 @@ std::ostream &operator<<(std::ostream &os, const ChildOutcome &outcome) {
     return os << ", stdout \"" << outcome.out << "\", stderr \"" << outcome.err << "\"";
 }
 
-ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> &arguments,
-                        Stdout destination, Sigpipe sigpipe,
-                        const std::vector<std::string> &environment, const std::string *input) {
+namespace {
+
+ChildOutcome Run(const char *const *emulator, const std::string &path,
+                 const std::vector<std::string> &arguments, Stdout destination, Sigpipe sigpipe,
+                 const std::vector<std::string> &environment, const std::string *input) {
     // Built before the fork: the child only calls async-signal-safe functions.
-    std::vector<std::string> words{path};
+    std::vector<std::string> words;
+    for (const char *const *word = emulator; *word != nullptr; ++word) words.emplace_back(*word);
+    words.push_back(path);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
@@ -197,7 +205,7 @@ ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> 
         dup2(err_pipe[1], STDERR_FILENO);
         if (input_fd >= 0) dup2(input_fd, STDIN_FILENO);
         signal(SIGPIPE, sigpipe == Sigpipe::kIgnored ? SIG_IGN : SIG_DFL);
-        execve(path.c_str(), argv.data(), envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
 
@@ -236,6 +244,22 @@ ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> 
         CloseIfOpen(sink.file_fd);
     }
     return outcome;
+}
+
+}  // namespace
+
+ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> &arguments,
+                        Stdout destination, Sigpipe sigpipe,
+                        const std::vector<std::string> &environment, const std::string *input) {
+    return Run(kTestEmulator, path, arguments, destination, sigpipe, environment, input);
+}
+
+bool RunsThroughEmulator() { return kTestEmulator[0] != nullptr; }
+
+ChildOutcome RunHostProgram(const std::string &path, const std::vector<std::string> &arguments,
+                            Stdout destination, const std::vector<std::string> &environment) {
+    const char *const no_emulator[] = {nullptr};
+    return Run(no_emulator, path, arguments, destination, Sigpipe::kDefault, environment, nullptr);
 }
 
 }  // namespace dct_ii_test

@@ -41,7 +41,8 @@ struct ChildOutcome {
 
 std::ostream &operator<<(std::ostream &os, const ChildOutcome &outcome);
 
-// Runs the executable at `path` with the given arguments (argv[0] is the path),
+// Runs the executable at `path` with the given arguments (argv[0] is the path;
+// in a cross build the target's emulator runs it, see tests/CMakeLists.txt),
 // in this process's environment with the NAME=value entries of `environment`
 // added or replacing those of the same name, and with `input`, when given, as
 // its standard input (otherwise it inherits this process's).
@@ -49,6 +50,14 @@ ChildOutcome RunProgram(const std::string &path, const std::vector<std::string> 
                         Stdout destination, Sigpipe sigpipe = Sigpipe::kDefault,
                         const std::vector<std::string> &environment = {},
                         const std::string *input = nullptr);
+
+// Whether RunProgram starts programs through an emulator (a cross build).
+bool RunsThroughEmulator();
+
+// Runs a program of the build machine (localedef, say) the same way, never
+// through the emulator.
+ChildOutcome RunHostProgram(const std::string &path, const std::vector<std::string> &arguments,
+                            Stdout destination, const std::vector<std::string> &environment = {});
 
 }  // namespace dct_ii_test
 

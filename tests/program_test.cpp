@@ -3,6 +3,7 @@
 // and the exit status, for each kind of destination the report can go to.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -130,40 +131,58 @@ TEST(SigpipeTest, PipeWithNoReaderEndsTheProgramBySigpipe) {
 // program must never adopt the user's locale. A German locale, whose decimal
 // separator is a comma, is compiled into a temporary folder with localedef;
 // where the machine has no locale sources (Debian: the locales package) the
-// test says so and skips.
+// test says so and skips. Compiled locales are in one byte order: the program's
+// copy is in this process's (the target's, in a cross build), and under an
+// emulator a second copy in the build machine's is what its printf reads.
 class LocaleTest : public ::testing::Test {
  protected:
     void SetUp() override {
         std::string folder = TemporaryFolder() + "/dct-ii-test-locale-XXXXXX";
         ASSERT_NE(mkdtemp(folder.data()), nullptr);
         folder_ = folder;
+        const bool big_endian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+        Compile("target", big_endian ? "--big-endian" : "--little-endian", &program_locales_);
+        host_locales_ = program_locales_;
+        if (RunsThroughEmulator()) Compile("host", nullptr, &host_locales_);
+    }
+    void TearDown() override {
+        if (!folder_.empty()) {
+            const ChildOutcome removed = RunHostProgram("/bin/rm", {"-rf", folder_}, Stdout::kPipe);
+            EXPECT_EQ(removed.exit_status, 0) << removed;
+        }
+    }
+    // Compiles de_DE.UTF-8 into a new subfolder, named in `locales`.
+    void Compile(const char *name, const char *byte_order, std::string *locales_out) {
+        const std::string locales = folder_ + "/" + name;
+        *locales_out = locales;
+        if (HasFatalFailure() || IsSkipped()) return;
+        EXPECT_EQ(mkdir(locales.c_str(), 0700), 0) << locales;
+        std::vector<std::string> arguments{"-i", "de_DE", "-f", "UTF-8"};
+        if (byte_order != nullptr) arguments.emplace_back(byte_order);
+        arguments.push_back(locales + "/de_DE.UTF-8");
         const ChildOutcome compiled =
-            RunProgram("/usr/bin/localedef",
-                       {"-i", "de_DE", "-f", "UTF-8", folder_ + "/de_DE.UTF-8"}, Stdout::kPipe);
+            RunHostProgram("/usr/bin/localedef", arguments, Stdout::kPipe);
         if (!compiled.exited || compiled.exit_status != 0) {
             GTEST_SKIP() << "localedef could not compile de_DE.UTF-8 (" << compiled
                          << "); install the locale sources (Debian: apt-get install locales)";
         }
-        environment_ = {"LOCPATH=" + folder_, "LC_ALL=de_DE.UTF-8"};
     }
-    void TearDown() override {
-        if (!folder_.empty()) {
-            const ChildOutcome removed = RunProgram("/bin/rm", {"-rf", folder_}, Stdout::kPipe);
-            EXPECT_EQ(removed.exit_status, 0) << removed;
-        }
+    static std::vector<std::string> German(const std::string &locales) {
+        return {"LOCPATH=" + locales, "LC_ALL=de_DE.UTF-8"};
     }
     std::string folder_;
-    std::vector<std::string> environment_;
+    std::string program_locales_;
+    std::string host_locales_;
 };
 
 TEST_F(LocaleTest, CommaDecimalLocaleLeavesTheReportUnchanged) {
     // The locale is real: a program that does adopt it prints a comma.
-    const ChildOutcome adopted = RunProgram("/usr/bin/printf", {"%.1f", "1.5"}, Stdout::kPipe,
-                                            Sigpipe::kDefault, environment_);
+    const ChildOutcome adopted =
+        RunHostProgram("/usr/bin/printf", {"%.1f", "1.5"}, Stdout::kPipe, German(host_locales_));
     ASSERT_EQ(adopted.out, "1,5") << "the compiled locale is not in force: " << adopted;
 
     const ChildOutcome outcome =
-        RunProgram(kProgram, {}, Stdout::kPipe, Sigpipe::kDefault, environment_);
+        RunProgram(kProgram, {}, Stdout::kPipe, Sigpipe::kDefault, German(program_locales_));
     EXPECT_EQ(outcome.exit_status, 0) << outcome;
     EXPECT_EQ(outcome.out, kExpectedReport);
     EXPECT_EQ(outcome.err, "");
