@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Plants known faults in DCT-II.cpp and DCT-II-exact.cpp, one at a time, and
-checks that the test suite catches each one: the build fails, or some test does.
+checks that the test suite catches each one: the build fails, or some test does
+(CTest stops at the first failing test, which is enough to know).
 
     python3 tests/planted_faults.py [--only SUBSTRING]
 
@@ -164,7 +165,7 @@ def build_and_test(build_dir):
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
         return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
-    tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error",
+    tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error", "--stop-on-failure",
                   "--parallel", str(os.cpu_count() or 2)])
     if tested.returncode == 0:
         return None
