@@ -9,7 +9,7 @@
 
 int main() {
     const dct_ii_test::ReferenceSet *set = dct_ii_test::ReferenceSetInUse();
-    std::printf("%s 0x%016llx\n", set != nullptr ? set->name : "unknown",
+    std::printf("%s 0x%016llx\n", dct_ii_test::ReferenceSetName(set),
                 static_cast<unsigned long long>(dct_ii_test::CosineDigest()));
     return 0;
 }

@@ -51,4 +51,8 @@ const ReferenceSet *ReferenceSetInUse() {
     return nullptr;
 }
 
+const char *ReferenceSetName(const ReferenceSet *set) {
+    return set != nullptr ? set->name : "unknown";
+}
+
 }  // namespace dct_ii_test

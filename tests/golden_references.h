@@ -53,6 +53,9 @@ std::uint64_t CosineDigest();
 // The reference set this process's cos matches, or nullptr.
 const ReferenceSet *ReferenceSetInUse();
 
+// A set's name, or "unknown" for none.
+const char *ReferenceSetName(const ReferenceSet *set);
+
 }  // namespace dct_ii_test
 
 #endif  // DCT_II_TESTS_GOLDEN_REFERENCES_H

@@ -27,15 +27,13 @@
 namespace dct_ii_test {
 namespace {
 
-std::string NameOf(const ReferenceSet *set) { return set != nullptr ? set->name : "unknown"; }
-
 TEST(CosineReferenceTest, IsTheExpectedOne) {
     const ReferenceSet *set = ReferenceSetInUse();
-    std::cout << "C library cos: " << NameOf(set) << " (digest 0x" << std::hex << CosineDigest()
-              << std::dec << ")\n";
+    std::cout << "C library cos: " << ReferenceSetName(set) << " (digest 0x" << std::hex
+              << CosineDigest() << std::dec << ")\n";
     if (const char *expected = std::getenv("DCT_II_EXPECTED_COSINE")) {
         const char *tunables = std::getenv("GLIBC_TUNABLES");
-        EXPECT_EQ(NameOf(set), expected)
+        EXPECT_EQ(std::string(ReferenceSetName(set)), expected)
             << "DCT_II_EXPECTED_COSINE names another cos than the one in use"
             << " (GLIBC_TUNABLES " << (tunables ? tunables : "unset") << ")";
     } else if (set == nullptr) {

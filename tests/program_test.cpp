@@ -151,7 +151,7 @@ class LocaleTest : public ::testing::Test {
             EXPECT_EQ(removed.exit_status, 0) << removed;
         }
     }
-    // Compiles de_DE.UTF-8 into a new subfolder, named in `locales`.
+    // Compiles de_DE.UTF-8 into a new subfolder `name`, whose path goes to `locales_out`.
     void Compile(const char *name, const char *byte_order, std::string *locales_out) {
         const std::string locales = folder_ + "/" + name;
         *locales_out = locales;
