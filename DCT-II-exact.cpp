@@ -9,24 +9,30 @@
 // used, so the bits are the same under every libm, processor, compiler and
 // flag set.
 //
-// Every angle is a multiple e * pi / (2N) with e = k (2j + 1) mod 4N, so one
-// table of the 4N cosines of a period serves all N^2 terms. Each coefficient
-// then takes one of two paths:
+// The engine (engine/) works in three steps, each with its error argument at
+// the head of its file:
+//   1. The samples are split into bands of nearby binades (a gap of more than
+//      kBandGap binades starts a new band), so that a sample far outside the
+//      others' range is transformed on its own scale. Each band is held in
+//      fixed point and transformed, by the FFT in O(N log N) or, for a few
+//      samples or a small table, by the direct sum (transform.h), with a
+//      rigorous bound on each coefficient's error. Where the interval that
+//      bound allows rounds to one double, that double is the answer.
+//   2. Every coefficient left open belongs to an orbit, d = 4N / gcd(k, 4N),
+//      and one exact test per orbit (exact.h) says whether its coefficients
+//      are rational, and which rational: they are then rounded from that
+//      exact value. The same test on each band makes a band's exact share
+//      known where it is rational (an exact zero, say), without error.
+//   3. What is still open is irrational, so it lies on no rounding boundary:
+//      the bands are transformed again with more limbs (3, 5, then 8: up to
+//      512 bits) and, should even that not decide, the last resort evaluates
+//      the coefficient with MPFR at doubling precision (last_resort.h), which
+//      always ends for an irrational value. So DCT_II_ERROR_UNDECIDED is
+//      never returned; it stays in the header for callers that test for it.
 //
-//   fast  The sum is formed in double-double arithmetic (error-free products
-//         and sums, after Ogita, Rump and Oishi's Dot2), next to a rigorous
-//         bound on its error (see FastBound). When the whole interval the
-//         bound allows rounds to one double, that double is the answer.
-//   slow  Otherwise (the sum lies too close to a rounding boundary, is zero,
-//         subnormal or beyond the fast path's range): the samples are grouped
-//         exactly by cosine, and MPFR evaluates the sum at doubling
-//         precisions, again with a written bound (see SlowBound), until the
-//         interval rounds to one double. When it keeps straddling one boundary
-//         (zero, or a midpoint between two doubles), an exact test in the
-//         cyclotomic field decides whether the sum is that boundary
-//         (see SumIsExactly); if so, it rounds as IEEE 754 says for a tie.
-#include <mpfr.h>
-
+// The routine never touches the calling thread's MPFR state: MPFR runs only on
+// threads of the engine's own (tables.h). Tables are made once per size and
+// precision and kept in a bounded cache shared by all threads.
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -37,55 +43,24 @@
 
 #include "DCT-II-arguments.h"
 #include "DCT-II.h"
+#include "engine/bound.h"
+#include "engine/decide.h"
+#include "engine/exact.h"
+#include "engine/last_resort.h"
+#include "engine/tables.h"
+#include "engine/transform.h"
 
 static_assert(std::numeric_limits<double>::is_iec559, "needs IEEE-754 double precision");
 #if FLT_EVAL_METHOD != 0
-#error "excess precision (x87) would break the error-free transformations: use -msse2 -mfpmath=sse"
+#error "excess precision (x87) would break the decision step: use -msse2 -mfpmath=sse"
 #endif
 
 namespace {
 
-constexpr double kUnitRoundoff = 0x1p-53;
-// The fast path's range: no sum or product of these overflows, and none of
-// the error-free transformations underflows (see FastBound).
-constexpr double kFastLargest = 0x1p900;
-constexpr double kFastSmallest = 0x1p-700;
-constexpr std::int32_t kFastLargestCount = INT32_C(1) << 28;
-// Working precision of the cosine table, in bits. The table's relative error
-// is at most N 2^(2.6 - kTablePrecision) before rounding to double-double
-// (see BuildCosineTable), far below the 2^-106 of the rounding itself.
-constexpr mpfr_prec_t kTablePrecision = 192;
-// Exact sums of doubles: up to 2^31 of them, each a multiple of 2^-1074 below
-// 2^1024 in magnitude, fit 2130 bits; the exact test adds 4N such sums.
-constexpr mpfr_prec_t kExactPrecision = 2200;
-constexpr mpfr_prec_t kTestPrecision = 2300;
-constexpr mpfr_prec_t kFirstSlowPrecision = 256;
-constexpr mpfr_prec_t kLastSlowPrecision = mpfr_prec_t{1} << 16;
+using dct_ii_engine::Limb;
 
-// ---- error-free transformations -------------------------------------------
+constexpr int kBandGap = 64;
 
-// a = hi + lo with each half 26 bits wide (Veltkamp), for |a| < 2^996.
-struct Halves {
-    double hi, lo;
-};
-Halves Split(const double a) {
-    const double scaled = 134217729.0 * a;  // 2^27 + 1
-    const double hi = scaled - (scaled - a);
-    return {hi, a - hi};
-}
-
-// s + t = a + b exactly, s = fl(a + b) (Knuth).
-void TwoSum(const double a, const double b, double &s, double &t) {
-    s = a + b;
-    const double b_part = s - a;
-    t = (a - (s - b_part)) + (b - b_part);
-}
-
-// ---- memory ----------------------------------------------------------------
-
-// An array from malloc, released on every path out. The routine uses nothing
-// of the C++ runtime (no operator new, no exceptions), so that C programs link
-// the static library with -lmpfr -lgmp -lm alone.
 template <typename T>
 class Array {
  public:
@@ -93,474 +68,25 @@ class Array {
     Array(const Array &) = delete;
     Array &operator=(const Array &) = delete;
     ~Array() { std::free(data_); }
-    // Zero-filled; false when the memory cannot be had.
     bool Allocate(std::size_t count) {
         std::free(data_);
         data_ = nullptr;
-        size_ = 0;
         if (count > PTRDIFF_MAX / sizeof(T)) return false;  // no object can be that large
         data_ = static_cast<T *>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
-        size_ = data_ == nullptr ? 0 : count;
         return data_ != nullptr;
     }
     T &operator[](std::size_t i) { return data_[i]; }
-    const T &operator[](std::size_t i) const { return data_[i]; }
     T *data() { return data_; }
-    std::size_t size() const { return size_; }
 
  private:
     T *data_ = nullptr;
-    std::size_t size_ = 0;
 };
-
-// ---- the cosine table ------------------------------------------------------
-
-// cos(e pi / (2N)) for e in [0, 4N), one period, as hi + lo with hi = RN(c),
-// lo = RN(c - hi), and hi split into halves for Dekker's product. One record
-// per angle, read together: the angles of a coefficient jump around the table.
-struct Cosine {
-    double hi, lo, hi_big, hi_small;
-};
-struct CosineTable {
-    std::int64_t period = 0;  // 4N
-    Cosine *entries = nullptr;
-};
-
-// An MPFR number whose significand lives in a block of ours, so that large
-// arrays of them are one allocation that can fail without ending the process.
-class MpfrArray {
- public:
-    MpfrArray() = default;
-    MpfrArray(const MpfrArray &) = delete;
-    MpfrArray &operator=(const MpfrArray &) = delete;
-    ~MpfrArray() {
-        std::free(numbers_);
-        std::free(limbs_);
-    }
-    bool Allocate(std::size_t count, mpfr_prec_t precision) {
-        const std::size_t limb_bytes = mpfr_custom_get_size(precision);
-        if (count != 0 && limb_bytes > SIZE_MAX / count) return false;
-        numbers_ = static_cast<__mpfr_struct *>(std::calloc(count, sizeof(__mpfr_struct)));
-        limbs_ = static_cast<unsigned char *>(std::malloc(count * limb_bytes));
-        if (numbers_ == nullptr || limbs_ == nullptr) return false;
-        for (std::size_t i = 0; i < count; ++i) {
-            void *limbs = limbs_ + i * limb_bytes;
-            mpfr_custom_init(limbs, precision);
-            mpfr_custom_init_set(&numbers_[i], MPFR_ZERO_KIND, 0, precision, limbs);
-        }
-        count_ = count;
-        return true;
-    }
-    mpfr_ptr operator[](std::size_t i) { return &numbers_[i]; }
-    std::size_t size() const { return count_; }
-
- private:
-    __mpfr_struct *numbers_ = nullptr;
-    unsigned char *limbs_ = nullptr;
-    std::size_t count_ = 0;
-};
-
-// Small MPFR temporaries, cleared on every path out.
-class Mpfr {
- public:
-    explicit Mpfr(mpfr_prec_t precision) { mpfr_init2(value_, precision); }
-    ~Mpfr() { mpfr_clear(value_); }
-    Mpfr(const Mpfr &) = delete;
-    Mpfr &operator=(const Mpfr &) = delete;
-    operator mpfr_ptr() { return value_; }
-
- private:
-    mpfr_t value_;
-};
-
-// Where angle e pi / (2N), e in [0, 4N), falls in the first quarter: its
-// cosine is sign * cos(m pi / (2N)) with m in [0, N].
-struct Quarter {
-    std::int64_t m;
-    int sign;
-};
-Quarter ToQuarter(const std::int64_t e, const std::int64_t count) {
-    const std::int64_t half_turn = 2 * count;
-    const std::int64_t folded = e <= half_turn ? e : 2 * half_turn - e;  // cos(2 pi - a) = cos(a)
-    if (folded <= count) return {folded, 1};
-    return {half_turn - folded, -1};  // cos(pi - a) = -cos(a)
-}
-
-// c = cos(m pi / (2N)) at `precision` bits, for 0 < m < N:
-//   theta = RN(RN(RN(pi) m) / (2N)) is within 3.001 2^-precision theta of the
-//   exact angle (three relative roundings), theta <= pi / 2, and cos is
-//   1-Lipschitz; rounding the cosine adds 2^-precision |c|. So c is within
-//   2^(2.6 - precision) of the exact cosine, absolutely.
-void QuarterCosine(mpfr_ptr c, mpfr_ptr sine_partner, mpfr_ptr pi, const std::int64_t m,
-                   const std::int64_t count, mpfr_ptr theta) {
-    mpfr_mul_ui(theta, pi, static_cast<unsigned long>(m), MPFR_RNDN);
-    mpfr_div_ui(theta, theta, static_cast<unsigned long>(2 * count), MPFR_RNDN);
-    if (sine_partner != nullptr) {
-        // sin(m pi / 2N) = cos((N - m) pi / 2N): the same bound holds for it.
-        mpfr_sin_cos(sine_partner, c, theta, MPFR_RNDN);
-    } else {
-        mpfr_cos(c, theta, MPFR_RNDN);
-    }
-}
-
-void StoreDoubleDouble(mpfr_ptr value, mpfr_ptr scratch, double &hi, double &lo) {
-    hi = mpfr_get_d(value, MPFR_RNDN);
-    mpfr_sub_d(scratch, value, hi, MPFR_RNDN);  // exact: both are multiples of ulp(value)
-    lo = mpfr_get_d(scratch, MPFR_RNDN);
-}
-
-// The table's error: hi + lo is within 2^-106 (1 + 2^-52) |c| + 2^-158 |c|
-// of the exact cosine c, since |c| >= sin(pi / 2N) >= 1 / N for m < N and
-// N < 2^31; below 2^-105.9 |c| in all. cos(0) = 1 and cos(pi / 2) = 0 are set
-// exactly.
-bool BuildCosineTable(const std::int32_t count, CosineTable &table, Array<Cosine> &storage,
-                      Array<double> &quarter) {
-    const std::int64_t n = count;
-    const std::int64_t period = 4 * n;
-    if (!storage.Allocate(static_cast<std::size_t>(period)) ||
-        !quarter.Allocate(static_cast<std::size_t>(2 * (n + 1)))) {
-        return false;
-    }
-    table.period = period;
-    table.entries = storage.data();
-    double *quarter_hi = quarter.data();
-    double *quarter_lo = quarter_hi + (n + 1);
-
-    quarter_hi[0] = 1.0;
-    quarter_hi[n] = 0.0;
-    {
-        Mpfr pi(kTablePrecision), theta(kTablePrecision), cosine(kTablePrecision),
-            sine(kTablePrecision), scratch(kTablePrecision);
-        mpfr_const_pi(pi, MPFR_RNDN);
-        for (std::int64_t m = 1; 2 * m <= n; ++m) {
-            QuarterCosine(cosine, sine, pi, m, n, theta);
-            StoreDoubleDouble(cosine, scratch, quarter_hi[m], quarter_lo[m]);
-            if (n - m != m) StoreDoubleDouble(sine, scratch, quarter_hi[n - m], quarter_lo[n - m]);
-        }
-    }
-    for (std::int64_t e = 0; e < period; ++e) {
-        const Quarter q = ToQuarter(e, n);
-        const auto m = static_cast<std::size_t>(q.m);
-        Cosine &entry = table.entries[e];
-        entry.hi = q.sign * quarter_hi[m];
-        entry.lo = q.sign * quarter_lo[m];
-        const Halves halves = Split(entry.hi);
-        entry.hi_big = halves.hi;
-        entry.hi_small = halves.lo;
-    }
-    return true;
-}
-
-// ---- the fast path ---------------------------------------------------------
-
-// Bound on |2 V - (r + r_error)|, the error of the fast path's sum, where V is
-// the exact sum over j of x[j] w[j], w[j] the exact cosine, and the sum was
-// formed as below from n terms. With u = 2^-53 and A = sum |x[j] w[j]|:
-//   * the table gives w[j] (1 + d), |d| <= 2^-105.9, and x lo is rounded
-//     once, |x lo u| <= 2^-105.99 |x w|: together at most 2^-104.9 A;
-//   * Dekker's product and TwoSum are exact (no overflow: |x| <= 2^900 and
-//     n <= 2^28; no underflow: every nonzero product, error term and sum is a
-//     multiple of 2^-1000 or more, since |x| >= 2^-700, |c| >= 2^-28 and lo is
-//     a multiple of ulp_192(c)), so sum(p) = S + sum(t) exactly;
-//   * the compensation sums z[j] = t[j] + (e[j] + q[j]) in recursive
-//     floating-point order, with |t[j]| <= u |S[j]|: its error is at most
-//     gamma(n + 2) sum |z[j]| <= 1.01 (n + 2)^2 u^2 A (Ogita, Rump and Oishi,
-//     "Accurate sum and dot product", SIAM J. Sci. Comput. 26 (2005), the
-//     proof of their Theorem 5.3, with the terms p + e + q here).
-// So |V - (S + comp)| <= (2^-104.9 + 1.01 (n + 2)^2 u^2) A; doubled for 2V,
-// and with A bounded from its computed value a: A <= a (1 + (n + 3) u).
-double FastBound(const std::int64_t n, const double computed_a) {
-    const double terms = static_cast<double>(n + 2);
-    const double relative = 0x1p-103 + 1.01 * terms * terms * (kUnitRoundoff * kUnitRoundoff);
-    const double a_bound = computed_a * (1.0 + static_cast<double>(n + 3) * kUnitRoundoff);
-    // The factor 2 of the transform, and a margin for the rounding of this line.
-    return 2.0 * relative * a_bound * (1.0 + 0x1p-40);
-}
-
-// The double nearest to every point of [r + error - bound, r + error + bound],
-// if there is one: written to `result`; false when the interval reaches a
-// rounding boundary (or r is zero, when the sign is in doubt).
-bool RoundsToOne(const double r, const double error, const double bound, double &result) {
-    if (r == 0.0 || !std::isfinite(r)) return false;
-    const double gap_up = std::nextafter(r, std::numeric_limits<double>::infinity()) - r;
-    const double gap_down = r - std::nextafter(r, -std::numeric_limits<double>::infinity());
-    if (!std::isfinite(gap_up) || !std::isfinite(gap_down)) return false;
-    // Within half a gap on each side of r. Every operation below is exact or
-    // rounds by a relative 2^-53 at most, which the margins of 2^-50 cover.
-    const double reach = 2.0 * bound * (1.0 + 0x1p-50);
-    const bool below_up = 2.0 * error + reach < gap_up * (1.0 - 0x1p-50);
-    const bool above_down = reach - 2.0 * error < gap_down * (1.0 - 0x1p-50);
-    if (!below_up || !above_down) return false;
-    result = r;
-    return true;
-}
-
-// ---- the slow path ---------------------------------------------------------
-
-// The samples grouped by cosine for one coefficient: V = sum over m < N of
-// a[m] cos(m pi / 2N), each a[m] an exact sum of signed samples.
-class SlowPath {
- public:
-    SlowPath(std::int32_t count, const double *samples) : count_(count), samples_(samples) {}
-    bool Allocate() {
-        return sums_.Allocate(static_cast<std::size_t>(count_), kExactPrecision) &&
-               test_.Allocate(static_cast<std::size_t>(4 * static_cast<std::int64_t>(count_)),
-                              kTestPrecision);
-    }
-    // DCT_II_OK with the rounded coefficient k, DCT_II_ERROR_MEMORY or
-    // DCT_II_ERROR_UNDECIDED.
-    int Coefficient(std::int32_t k, double &result);
-
- private:
-    void Group(std::int32_t k);
-    // Sets `exact`; false when its memory cannot be had.
-    bool SumIsExactly(mpfr_ptr target, bool &exact);
-
-    std::int32_t count_;
-    const double *samples_;
-    MpfrArray sums_;  // a[m], m in [0, N)
-    MpfrArray test_;  // the exact test's coefficients, 4N of them
-};
-
-void SlowPath::Group(const std::int32_t k) {
-    const std::int64_t n = count_;
-    for (std::size_t m = 0; m < sums_.size(); ++m) mpfr_set_zero(sums_[m], 1);
-    const std::int64_t period = 4 * n;
-    const std::int64_t step = (2 * static_cast<std::int64_t>(k)) % period;
-    std::int64_t e = k % period;
-    for (std::int64_t j = 0; j < n; ++j) {
-        const Quarter q = ToQuarter(e, n);
-        if (q.m < n) {  // cos(pi / 2) = 0: that sample does not count
-            const auto m = static_cast<std::size_t>(q.m);
-            const double x = q.sign * samples_[j];
-            mpfr_add_d(sums_[m], sums_[m], x, MPFR_RNDN);  // exact at kExactPrecision
-        }
-        e += step;
-        if (e >= period) e -= period;
-    }
-}
-
-// Whether 2V = sum_m a[m] (z^m + z^-m) equals `target` exactly, z = exp(2 pi i / 4N):
-// the polynomial P(x) = sum_m a[m] (x^m + x^(4N - m)) - target must vanish at
-// z, a primitive n-th root of unity, n = 4N. Write n = s q' with q' = rad(n) =
-// 2 q, q odd and squarefree. The powers x^r, r < s, are a basis of Q(z) over
-// Q(z^s), so P(z) = 0 iff each P_r(y) = sum_t P[r + s t] y^t vanishes at the
-// primitive 2q-th root y = z^s. As y = -w with w a primitive q-th root, that
-// is sum_u g[u] w^u = 0 with g[u] = sum over t = u mod q of (-1)^t P_r[t].
-// Q(w) is the tensor product of the Q(w_p), p | q, and u -> (u mod p)_p
-// carries w^u to the product of primitive p-th roots w_p^(u mod p); each
-// factor has the basis w_p^0 .. w_p^(p-2), with w_p^(p-1) = -(1 + ... +
-// w_p^(p-2)). Eliminating each index p - 1 in turn leaves the coordinates,
-// all zero iff the sum is zero. Only additions of exact numbers are involved.
-bool SlowPath::SumIsExactly(mpfr_ptr target, bool &exact) {
-    const std::int64_t n = 4 * static_cast<std::int64_t>(count_);
-    std::int64_t primes[10];  // of q: at most 9 distinct odd primes below 2^31
-    std::size_t prime_count = 0;
-    std::int64_t q = 1;
-    {
-        std::int64_t rest = count_;
-        while (rest % 2 == 0) rest /= 2;
-        for (std::int64_t p = 3; p * p <= rest; p += 2) {
-            if (rest % p == 0) {
-                primes[prime_count++] = p;
-                q *= p;
-                while (rest % p == 0) rest /= p;
-            }
-        }
-        if (rest > 1) {
-            primes[prime_count++] = rest;
-            q *= rest;
-        }
-    }
-    const std::int64_t s = n / (2 * q);
-
-    // P's coefficients, by power of z.
-    for (std::size_t i = 0; i < test_.size(); ++i) mpfr_set_zero(test_[i], 1);
-    for (std::int64_t m = 0; m < count_; ++m) {
-        mpfr_ptr a = sums_[static_cast<std::size_t>(m)];
-        mpfr_add(test_[static_cast<std::size_t>(m)], test_[static_cast<std::size_t>(m)], a,
-                 MPFR_RNDN);
-        const std::size_t mirror = static_cast<std::size_t>((n - m) % n);
-        mpfr_add(test_[mirror], test_[mirror], a, MPFR_RNDN);
-    }
-    mpfr_sub(test_[0], test_[0], target, MPFR_RNDN);
-
-    // Mixed-radix strides of the tensor index (u mod p) over the primes of q.
-    std::int64_t strides[10];
-    std::int64_t stride = 1;
-    for (std::size_t i = 0; i < prime_count; ++i) {
-        strides[i] = stride;
-        stride *= primes[i];
-    }
-    Array<std::int64_t> index_of;
-    Array<mpfr_ptr> g;
-    if (!index_of.Allocate(static_cast<std::size_t>(q)) ||
-        !g.Allocate(static_cast<std::size_t>(q))) {
-        return false;
-    }
-    for (std::int64_t u = 0; u < q; ++u) {
-        std::int64_t index = 0;
-        for (std::size_t i = 0; i < prime_count; ++i) index += (u % primes[i]) * strides[i];
-        index_of[static_cast<std::size_t>(u)] = index;
-    }
-
-    // g[u] is built in place of P_r[u] (t = u), taking in P_r[u + q] (t = u + q).
-    exact = false;
-    for (std::int64_t r = 0; r < s; ++r) {
-        for (std::int64_t u = 0; u < q; ++u) {
-            mpfr_ptr low = test_[static_cast<std::size_t>(r + s * u)];
-            mpfr_ptr high = test_[static_cast<std::size_t>(r + s * (u + q))];
-            // (-1)^u low + (-1)^(u + q) high, with q odd.
-            mpfr_sub(low, low, high, MPFR_RNDN);
-            if (u % 2 != 0) mpfr_neg(low, low, MPFR_RNDN);
-            g[static_cast<std::size_t>(index_of[static_cast<std::size_t>(u)])] = low;
-        }
-        for (std::size_t i = 0; i < prime_count; ++i) {
-            const std::int64_t p = primes[i];
-            for (std::int64_t index = 0; index < q; ++index) {
-                if ((index / strides[i]) % p != p - 1) continue;
-                mpfr_ptr last = g[static_cast<std::size_t>(index)];
-                for (std::int64_t v = 1; v < p; ++v) {
-                    mpfr_ptr other = g[static_cast<std::size_t>(index - v * strides[i])];
-                    mpfr_sub(other, other, last, MPFR_RNDN);
-                }
-                mpfr_set_zero(last, 1);
-            }
-        }
-        for (std::int64_t i = 0; i < q; ++i) {
-            if (!mpfr_zero_p(g[static_cast<std::size_t>(i)])) return true;
-        }
-    }
-    exact = true;
-    return true;
-}
-
-// The rounding boundary between two neighbouring results d1 < d2 of a
-// rounding to nearest: zero between -0 and +0, the overflow threshold
-// (DBL_MAX + ulp / 2) next to an infinity, their midpoint otherwise.
-bool BoundaryBetween(const double d1, const double d2, mpfr_ptr boundary) {
-    if (d1 == 0.0 && d2 == 0.0) {
-        if (!std::signbit(d1) || std::signbit(d2)) return false;
-        mpfr_set_zero(boundary, 1);
-        return true;
-    }
-    if (std::isinf(d1) || std::isinf(d2)) {
-        const double finite = std::isinf(d2) ? d1 : d2;
-        if (std::fabs(finite) != DBL_MAX || std::signbit(finite) != std::signbit(d1 + d2)) {
-            return false;
-        }
-        mpfr_set_d(boundary, finite, MPFR_RNDN);
-        mpfr_t half_ulp;
-        mpfr_init2(half_ulp, 64);
-        mpfr_set_ui_2exp(half_ulp, 1, 970, MPFR_RNDN);
-        if (std::signbit(finite)) mpfr_neg(half_ulp, half_ulp, MPFR_RNDN);
-        mpfr_add(boundary, boundary, half_ulp, MPFR_RNDN);
-        mpfr_clear(half_ulp);
-        return true;
-    }
-    // Neighbours in the order ... -min, -0, +0, min ...: of one sign, one step apart.
-    const double above = std::nextafter(d1, std::numeric_limits<double>::infinity());
-    if (std::signbit(d1) != std::signbit(d2) || above != d2) return false;
-    mpfr_set_d(boundary, d1, MPFR_RNDN);
-    mpfr_add_d(boundary, boundary, d2, MPFR_RNDN);  // exact at kExactPrecision
-    mpfr_div_2ui(boundary, boundary, 1, MPFR_RNDN);
-    return true;
-}
-
-// The result of a sum that is exactly the boundary between d1 and d2: +0 for
-// zero, the infinity at the overflow threshold, else the even neighbour.
-double RoundTie(const double d1, const double d2) {
-    if (d1 == 0.0 && d2 == 0.0) return +0.0;
-    if (std::isinf(d1)) return d1;
-    if (std::isinf(d2)) return d2;
-    std::uint64_t bits;
-    std::memcpy(&bits, &d1, sizeof bits);
-    return (bits & 1u) == 0 ? d1 : d2;
-}
-
-// Bound on |2V - 2 sum(RN(a[m] c[m]))| at precision p, over the K nonzero
-// a[m]: each c[m] is within 2^(2.6 - p) of its cosine (QuarterCosine) or
-// exact, the product rounds by 2^-p |a c|, so a term is off by at most
-// 2^(3 - p) |a|; the recursive sum of K terms adds at most 1.01 K 2^-p
-// sum |a|. In all (K + 8) 2^(1 - p) sum |a|, doubled for 2V.
-void SlowBound(mpfr_ptr bound, mpfr_ptr sum_of_magnitudes, const long terms,
-               const mpfr_prec_t precision) {
-    mpfr_mul_ui(bound, sum_of_magnitudes, static_cast<unsigned long>(terms + 8), MPFR_RNDU);
-    mpfr_mul_2si(bound, bound, 2 - static_cast<long>(precision), MPFR_RNDU);
-}
-
-int SlowPath::Coefficient(const std::int32_t k, double &result) {
-    Group(k);
-    const std::int64_t n = count_;
-    Mpfr magnitudes(64);
-    mpfr_set_zero(magnitudes, 1);
-    long terms = 0;
-    for (std::size_t m = 0; m < sums_.size(); ++m) {
-        if (mpfr_zero_p(sums_[m])) continue;
-        ++terms;
-        if (mpfr_sgn(sums_[m]) > 0) {
-            mpfr_add(magnitudes, magnitudes, sums_[m], MPFR_RNDU);
-        } else {
-            mpfr_sub(magnitudes, magnitudes, sums_[m], MPFR_RNDU);
-        }
-    }
-    if (terms == 0) {
-        result = +0.0;  // an exact zero, whatever the signs of the zeros summed
-        return DCT_II_OK;
-    }
-
-    Mpfr boundary(kExactPrecision), untested(kExactPrecision);
-    bool have_untested = false;
-    for (mpfr_prec_t precision = kFirstSlowPrecision; precision <= kLastSlowPrecision;
-         precision *= 2) {
-        Mpfr pi(precision), theta(precision), cosine(precision), term(precision), sum(precision),
-            bound(precision), low(precision), high(precision);
-        mpfr_const_pi(pi, MPFR_RNDN);
-        mpfr_set_zero(sum, 1);
-        for (std::size_t m = 0; m < sums_.size(); ++m) {
-            if (mpfr_zero_p(sums_[m])) continue;
-            if (m == 0) {
-                mpfr_set(term, sums_[m], MPFR_RNDN);
-            } else {
-                QuarterCosine(cosine, nullptr, pi, static_cast<std::int64_t>(m), n, theta);
-                mpfr_mul(term, sums_[m], cosine, MPFR_RNDN);
-            }
-            mpfr_add(sum, sum, term, MPFR_RNDN);
-        }
-        mpfr_mul_2ui(sum, sum, 1, MPFR_RNDN);  // 2V, exact
-        SlowBound(bound, magnitudes, terms, precision);
-        mpfr_sub(low, sum, bound, MPFR_RNDD);
-        mpfr_add(high, sum, bound, MPFR_RNDU);
-        const double d1 = mpfr_get_d(low, MPFR_RNDN);
-        const double d2 = mpfr_get_d(high, MPFR_RNDN);
-        std::uint64_t bits1, bits2;
-        std::memcpy(&bits1, &d1, sizeof bits1);
-        std::memcpy(&bits2, &d2, sizeof bits2);
-        if (bits1 == bits2) {
-            result = d1;
-            return DCT_II_OK;
-        }
-        if (!BoundaryBetween(d1, d2, boundary)) continue;                 // too wide yet
-        if (have_untested && mpfr_equal_p(boundary, untested)) continue;  // known not exact
-        bool exact = false;
-        if (!SumIsExactly(boundary, exact)) return DCT_II_ERROR_MEMORY;
-        if (exact) {
-            result = RoundTie(d1, d2);
-            return DCT_II_OK;
-        }
-        mpfr_set(untested, boundary, MPFR_RNDN);
-        have_untested = true;
-    }
-    return DCT_II_ERROR_UNDECIDED;
-}
-
-// ---- special values --------------------------------------------------------
 
 // Coefficient k of a table holding an infinity: IEEE 754 on the exact terms.
-// A weight that is exactly zero (e = N mod 2N) gives Inf * 0 = NaN; opposite
-// infinities give NaN; otherwise the infinity's sign times the weight's.
-double InfiniteCoefficient(const std::int32_t count, const double *samples, const std::int32_t k,
-                           const CosineTable &table) {
+// A weight that is exactly zero (k (2j + 1) an odd multiple of N) gives
+// Inf * 0 = NaN; opposite infinities give NaN; otherwise the infinity's sign
+// times the weight's.
+double InfiniteCoefficient(const std::int32_t count, const double *samples, const std::int32_t k) {
     const std::int64_t n = count;
     const std::int64_t period = 4 * n;
     const std::int64_t step = (2 * static_cast<std::int64_t>(k)) % period;
@@ -568,8 +94,9 @@ double InfiniteCoefficient(const std::int32_t count, const double *samples, cons
     bool positive = false, negative = false;
     for (std::int64_t j = 0; j < n; ++j) {
         if (std::isinf(samples[j])) {
-            if (e % (2 * n) == n) return std::numeric_limits<double>::quiet_NaN();
-            const bool sign = std::signbit(samples[j]) != std::signbit(table.entries[e].hi);
+            const std::int64_t folded = e <= 2 * n ? e : period - e;
+            if (folded == n) return std::numeric_limits<double>::quiet_NaN();
+            const bool sign = std::signbit(samples[j]) != (folded > n);
             (sign ? negative : positive) = true;
         }
         e += step;
@@ -580,95 +107,407 @@ double InfiniteCoefficient(const std::int32_t count, const double *samples, cons
                     : -std::numeric_limits<double>::infinity();
 }
 
+struct Band {
+    std::int64_t first, size;  // its members: order[first .. first + size)
+    int top;                   // every |x| < 2^top
+};
+
+// A band's exact share of the coefficients of one orbit, where it is rational.
+struct ExactShare {
+    std::int64_t band, orbit;
+    double hi, lo, error;  // in the band's units at the current precision
+    Limb value[dct_ii_engine::kMaxExactLimbs];
+    int limbs;
+    long unit_power;
+};
+
+std::int64_t Gcd(std::int64_t a, std::int64_t b) {
+    while (b != 0) {
+        const std::int64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// The exact sum r + d of two doubles times 2^scale, rounded once.
+bool RoundSum(const double r, const double d, const int scale, double &result) {
+    int er = 0, ed = 0;
+    const double fr = std::frexp(r, &er), fd = std::frexp(d, &ed);
+    const auto mr = static_cast<std::int64_t>(std::ldexp(fr, 53));
+    const auto md = static_cast<std::int64_t>(std::ldexp(fd, 53));
+    const long pr = er - 53, pd = ed - 53;
+    const long low = d == 0.0 ? pr : (pr < pd ? pr : pd);
+    const long high = (d == 0.0 || pr > pd ? pr : pd) + 55;
+    const int limbs = static_cast<int>((high - low) / 64 + 2);
+    if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
+    Limb value[dct_ii_engine::kMaxExactLimbs] = {};
+    dct_ii_engine::ExactSamples two{1, nullptr, nullptr, nullptr, 0};
+    (void)two;
+    // value = mr 2^(pr - low) + md 2^(pd - low), in two's complement.
+    auto add = [&value, limbs](std::int64_t m, long shift) {
+        const bool negative = m < 0;
+        Limb magnitude = static_cast<Limb>(negative ? -m : m);
+        Limb part[dct_ii_engine::kMaxExactLimbs] = {};
+        const long word = shift / 64;
+        const int bit = static_cast<int>(shift % 64);
+        part[word] = magnitude << bit;
+        if (bit != 0 && word + 1 < limbs) part[word + 1] = magnitude >> (64 - bit);
+        Limb carry = 0;
+        for (int i = 0; i < limbs; ++i) {
+            if (negative) {
+                const Limb diff = value[i] - part[i];
+                const Limb b1 = value[i] < part[i];
+                value[i] = diff - carry;
+                carry = b1 | (diff < carry);
+            } else {
+                const Limb s = value[i] + part[i];
+                const Limb c1 = s < part[i];
+                value[i] = s + carry;
+                carry = c1 | (value[i] < s);
+            }
+        }
+    };
+    if (r != 0.0) add(mr, pr - low);
+    if (d != 0.0) add(md, pd - low);
+    result = dct_ii_engine::RoundInteger(value, limbs, low + scale);
+    return true;
+}
+
+// The double that every point of [r + e - b, r + e + b] 2^scale rounds to,
+// if there is one.
+bool Decide(const double r, const double e, const double b, const int scale, double &result) {
+    double candidate;
+    if (dct_ii_engine::RoundsToOne(r, e, b, candidate)) {
+        const double scaled = std::ldexp(candidate, scale);
+        if (std::fabs(scaled) >= 0x1p-1021 && std::fabs(scaled) <= 0x1p1023) {
+            result = scaled;
+            return true;
+        }
+    }
+    if (!std::isfinite(r) || !std::isfinite(e) || !std::isfinite(b)) return false;
+    // Near the subnormals or the overflow threshold: round both ends exactly.
+    const double below =
+        std::nextafter(e - b * (1.0 + 0x1p-50), -std::numeric_limits<double>::infinity());
+    const double above =
+        std::nextafter(e + b * (1.0 + 0x1p-50), std::numeric_limits<double>::infinity());
+    double low, high;
+    if (!RoundSum(r, below, scale, low) || !RoundSum(r, above, scale, high)) return false;
+    if (std::memcmp(&low, &high, sizeof low) != 0) return false;
+    result = low;
+    return true;
+}
+
+class Engine {
+ public:
+    Engine(std::int32_t count, const double *samples, double *results)
+        : n_(count), samples_(samples), results_(results) {}
+    int Run();
+
+ private:
+    bool Split();
+    template <int L>
+    int Level(bool first);
+    bool TestOrbits();
+
+    std::int64_t n_;
+    const double *samples_;
+    double *results_;
+    Array<std::int64_t> significand_;
+    Array<int> power_;
+    Array<std::int32_t> order_;  // nonzero samples, by band
+    Array<Band> bands_;
+    std::int64_t band_count_ = 0;
+    Array<bool> open_;
+    std::int64_t open_count_ = 0;
+    Array<ExactShare> shares_;
+    std::int64_t share_count_ = 0;
+    Array<double> hi_, lo_, bound_;  // the combined coefficients, in units of 2^scale_
+    int scale_ = 0;
+};
+
+int CompareByBinade(const void *a, const void *b, const int *binade) {
+    const int ea = binade[*static_cast<const std::int32_t *>(a)];
+    const int eb = binade[*static_cast<const std::int32_t *>(b)];
+    return ea != eb ? (ea > eb ? -1 : 1) : 0;
+}
+thread_local const int *sort_binades = nullptr;
+int CompareBinades(const void *a, const void *b) { return CompareByBinade(a, b, sort_binades); }
+
+bool Engine::Split() {
+    const auto count = static_cast<std::size_t>(n_);
+    Array<int> binade;
+    if (!significand_.Allocate(count) || !power_.Allocate(count) || !order_.Allocate(count) ||
+        !binade.Allocate(count) || !bands_.Allocate(count) || !open_.Allocate(count) ||
+        !shares_.Allocate(64) || !hi_.Allocate(count) || !lo_.Allocate(count) ||
+        !bound_.Allocate(count)) {
+        return false;
+    }
+    std::int64_t nonzero = 0;
+    for (std::int64_t j = 0; j < n_; ++j) {
+        int e = 0;
+        const double f = std::frexp(samples_[j], &e);  // |x| = |f| 2^e, 1/2 <= |f| < 1
+        significand_[j] = static_cast<std::int64_t>(std::ldexp(f, 53));
+        power_[j] = e - 53;
+        binade[j] = e;
+        if (samples_[j] != 0.0) order_[nonzero++] = static_cast<std::int32_t>(j);
+    }
+    sort_binades = binade.data();
+    std::qsort(order_.data(), static_cast<std::size_t>(nonzero), sizeof(std::int32_t),
+               CompareBinades);
+    sort_binades = nullptr;
+    for (std::int64_t i = 0; i < nonzero; ++i) {
+        const int e = binade[order_[i]];
+        if (i == 0 || binade[order_[i - 1]] - e > kBandGap) {
+            bands_[band_count_++] = {i, 0, e};
+        }
+        ++bands_[band_count_ - 1].size;
+    }
+    return true;
+}
+
+// Transforms every band at L limbs, combines them with the exact shares known,
+// and decides what it can among the open coefficients.
+template <int L>
+int Engine::Level(const bool first) {
+    using dct_ii_engine::Plan;
+    const dct_ii_engine::CacheKey key{n_, L};
+    auto *plan = static_cast<Plan<L> *>(dct_ii_engine::CacheAcquire(key));
+    bool cached = plan != nullptr;
+    if (plan == nullptr) {
+        Plan<L> *made = dct_ii_engine::MakePlan<L>(n_);
+        if (made == nullptr) return DCT_II_ERROR_MEMORY;
+        plan = static_cast<Plan<L> *>(
+            dct_ii_engine::CacheInsert(key, made, made->bytes, dct_ii_engine::FreePlan<L>));
+        cached = plan != nullptr;
+        if (plan == nullptr) plan = made;  // the cache is full of tables in use
+    }
+    int status = DCT_II_OK;
+    Array<dct_ii_engine::Fixed<L>> value;
+    Array<double> bound;
+    const auto count = static_cast<std::size_t>(n_);
+    if (!value.Allocate(count) || !bound.Allocate(count)) status = DCT_II_ERROR_MEMORY;
+    for (std::int64_t k = 0; k < n_; ++k) {
+        hi_[k] = lo_[k] = bound_[k] = 0.0;
+    }
+    for (std::int64_t b = 0; status == DCT_II_OK && b < band_count_; ++b) {
+        const Band &band = bands_[b];
+        dct_ii_engine::BandResult<L> result;
+        result.value = value.data();
+        result.bound = dct_ii_engine::UsesDirectSum(n_, band.size) ? bound.data() : nullptr;
+        if (!dct_ii_engine::TransformBand<L>(*plan, significand_.data(), power_.data(),
+                                             order_.data() + band.first, band.size, band.top,
+                                             result)) {
+            status = DCT_II_ERROR_MEMORY;
+            break;
+        }
+        if (b == 0) scale_ = result.exponent;
+        const int shift = result.exponent - scale_;
+        // Converting to the first band's units may lose bits below 2^-1074 there.
+        const double underflow = shift < 0 ? 0x1p-1072 : 0.0;
+        for (std::int64_t k = 0; k < n_; ++k) {
+            if (!first && !open_[k]) continue;
+            double h, l, error;
+            const std::int64_t orbit = 4 * n_ / Gcd(k, 4 * n_);
+            const ExactShare *share = nullptr;
+            for (std::int64_t s = 0; s < share_count_; ++s) {
+                if (shares_[s].band == b && shares_[s].orbit == orbit) share = &shares_[s];
+            }
+            double band_bound;
+            if (share != nullptr) {
+                h = std::ldexp(share->hi, static_cast<int>(share->unit_power) - scale_);
+                l = std::ldexp(share->lo, static_cast<int>(share->unit_power) - scale_);
+                error = std::ldexp(share->error, static_cast<int>(share->unit_power) - scale_);
+                band_bound = 0.0;
+            } else {
+                dct_ii_engine::ToDoubleDouble<L>(value[k], h, l, error);
+                band_bound = result.bound != nullptr ? result.bound[k] : result.uniform_bound;
+                h = std::ldexp(h, shift);
+                l = std::ldexp(l, shift);
+                error = std::ldexp(error, shift);
+                band_bound = std::ldexp(band_bound, shift);
+            }
+            // hi + lo += h + l: the sum of the leading parts is exact (TwoSum),
+            // the low parts are added in double, each addition off by at most
+            // 2^-53 of its result, which the bound takes in as 2^-52 of the
+            // sum of magnitudes.
+            const double s = hi_[k] + h;
+            const double v = s - hi_[k];
+            const double t = (hi_[k] - (s - v)) + (h - v);
+            const double low = lo_[k] + (t + l);
+            const double rounding = (std::fabs(lo_[k]) + std::fabs(t) + std::fabs(l)) * 0x1p-51;
+            hi_[k] = s;
+            lo_[k] = low;
+            bound_[k] = dct_ii_engine::Up(
+                bound_[k] + dct_ii_engine::Up(band_bound + error + rounding + underflow));
+        }
+    }
+    if (status == DCT_II_OK) {
+        open_count_ = 0;
+        for (std::int64_t k = 0; k < n_; ++k) {
+            if (!first && !open_[k]) continue;
+            // hi + lo: as r + e with r = fl(hi + lo) and e the rest, exactly.
+            const double r = hi_[k] + lo_[k];
+            const double v = r - hi_[k];
+            const double e = (hi_[k] - (r - v)) + (lo_[k] - v);
+            double decided;
+            open_[k] = !Decide(r, e, bound_[k], scale_, decided);
+            if (!open_[k]) results_[k] = decided;
+            open_count_ += open_[k] ? 1 : 0;
+        }
+    }
+    if (cached) {
+        dct_ii_engine::CacheRelease(key);
+    } else {
+        dct_ii_engine::FreePlan<L>(plan);
+    }
+    return status;
+}
+
+// Decides the open coefficients of every orbit that is rational, and notes
+// the exact share of each band in the others.
+bool Engine::TestOrbits() {
+    Array<bool> tested;
+    if (!tested.Allocate(static_cast<std::size_t>(4 * n_ + 1))) return false;
+    std::int64_t nonzero = 0;
+    for (std::int64_t b = 0; b < band_count_; ++b) nonzero += bands_[b].size;
+    for (std::int64_t k = 0; k < n_; ++k) {
+        if (!open_[k]) continue;
+        const std::int64_t orbit = 4 * n_ / Gcd(k, 4 * n_);
+        if (tested[orbit]) continue;
+        tested[orbit] = true;
+        const dct_ii_engine::ExactSamples all{n_, significand_.data(), power_.data(), order_.data(),
+                                              nonzero};
+        int limbs = 0;
+        long unit_power = 0;
+        dct_ii_engine::ExactLimbs(all, limbs, unit_power);
+        bool rational = false;
+        Limb value[dct_ii_engine::kMaxExactLimbs];
+        if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
+        if (!dct_ii_engine::OrbitValue(all, orbit, limbs, unit_power, value, rational))
+            return false;
+        if (rational) {
+            const double exact = dct_ii_engine::RoundInteger(value, limbs, unit_power);
+            for (std::int64_t i = k; i < n_; ++i) {
+                if (open_[i] && 4 * n_ / Gcd(i, 4 * n_) == orbit) {
+                    results_[i] = exact;
+                    open_[i] = false;
+                    --open_count_;
+                }
+            }
+            continue;
+        }
+        if (band_count_ < 2) continue;
+        for (std::int64_t b = 0; b < band_count_ && share_count_ < 64; ++b) {
+            const dct_ii_engine::ExactSamples band{n_, significand_.data(), power_.data(),
+                                                   order_.data() + bands_[b].first, bands_[b].size};
+            ExactShare &share = shares_[share_count_];
+            dct_ii_engine::ExactLimbs(band, share.limbs, share.unit_power);
+            if (share.limbs > dct_ii_engine::kMaxExactLimbs) continue;
+            bool band_rational = false;
+            if (!dct_ii_engine::OrbitValue(band, orbit, share.limbs, share.unit_power, share.value,
+                                           band_rational)) {
+                return false;
+            }
+            if (!band_rational) continue;
+            share.band = b;
+            share.orbit = orbit;
+            // As a double-double in units of 2^unit_power: h the nearest
+            // double, l the nearest to the rest, off by 2^-52 |l| at most.
+            share.hi = dct_ii_engine::RoundInteger(share.value, share.limbs, 0);
+            double rest = 0.0;
+            if (std::isfinite(share.hi) && share.hi != 0.0) {
+                // rest = value - hi exactly, then rounded.
+                int e = 0;
+                const double f = std::frexp(share.hi, &e);
+                const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+                Limb back[dct_ii_engine::kMaxExactLimbs] = {};
+                dct_ii_engine::ExactSamples one{1, nullptr, nullptr, nullptr, 0};
+                (void)one;
+                // value - m 2^(e - 53), e - 53 >= 0 since hi is an integer.
+                Limb copy[dct_ii_engine::kMaxExactLimbs];
+                std::memcpy(copy, share.value,
+                            sizeof(Limb) * static_cast<std::size_t>(share.limbs));
+                const long shift = e - 53 > 0 ? e - 53 : 0;
+                const std::int64_t mm = e - 53 >= 0 ? m : m / (std::int64_t{1} << (53 - e));
+                const bool negative = mm < 0;
+                const Limb magnitude = static_cast<Limb>(negative ? -mm : mm);
+                back[shift / 64] = magnitude << (shift % 64);
+                if (shift % 64 != 0 && shift / 64 + 1 < share.limbs)
+                    back[shift / 64 + 1] = magnitude >> (64 - shift % 64);
+                Limb carry = 0;
+                for (int i = 0; i < share.limbs; ++i) {
+                    // copy -= sign * back
+                    if (!negative) {
+                        const Limb d = copy[i] - back[i];
+                        const Limb b1 = copy[i] < back[i];
+                        copy[i] = d - carry;
+                        carry = b1 | (d < carry);
+                    } else {
+                        const Limb s = copy[i] + back[i];
+                        const Limb c1 = s < back[i];
+                        copy[i] = s + carry;
+                        carry = c1 | (copy[i] < s);
+                    }
+                }
+                rest = dct_ii_engine::RoundInteger(copy, share.limbs, 0);
+            }
+            share.lo = rest;
+            share.error = std::fabs(rest) * 0x1p-52;
+            if (!std::isfinite(share.hi)) continue;  // beyond any double: leave it to the transform
+            ++share_count_;
+        }
+    }
+    return true;
+}
+
+int Engine::Run() {
+    if (!Split()) return DCT_II_ERROR_MEMORY;
+    if (band_count_ == 0) {
+        for (std::int64_t k = 0; k < n_; ++k) results_[k] = +0.0;  // an exact zero
+        return DCT_II_OK;
+    }
+    int status = Level<2>(true);
+    if (status != DCT_II_OK || open_count_ == 0) return status;
+    if (!TestOrbits()) return DCT_II_ERROR_MEMORY;
+    if (open_count_ != 0) status = Level<3>(false);
+    if (status == DCT_II_OK && open_count_ != 0) status = Level<5>(false);
+    if (status == DCT_II_OK && open_count_ != 0) status = Level<8>(false);
+    if (status != DCT_II_OK || open_count_ == 0) return status;
+    Array<std::int32_t> wanted;
+    if (!wanted.Allocate(static_cast<std::size_t>(open_count_))) return DCT_II_ERROR_MEMORY;
+    std::int64_t w = 0;
+    for (std::int64_t k = 0; k < n_; ++k) {
+        if (open_[k]) wanted[w++] = static_cast<std::int32_t>(k);
+    }
+    if (!dct_ii_engine::LastResort(static_cast<std::int32_t>(n_), samples_, wanted.data(), w,
+                                   results_)) {
+        return DCT_II_ERROR_MEMORY;
+    }
+    return DCT_II_OK;
+}
+
 int Transform(const std::int32_t count, const double *samples, double *coefficients) {
     bool any_nan = false, any_infinity = false;
-    double largest = 0.0, smallest = std::numeric_limits<double>::infinity();
     for (std::int32_t j = 0; j < count; ++j) {
-        const double magnitude = std::fabs(samples[j]);
-        if (std::isnan(magnitude)) any_nan = true;
-        if (std::isinf(magnitude)) any_infinity = true;
-        if (magnitude > largest) largest = magnitude;
-        if (magnitude != 0.0 && magnitude < smallest) smallest = magnitude;
+        if (std::isnan(samples[j])) any_nan = true;
+        if (std::isinf(samples[j])) any_infinity = true;
     }
     // The results go to a block of ours first, so that the caller's block is
     // untouched when the routine fails.
     Array<double> results;
     if (!results.Allocate(static_cast<std::size_t>(count))) return DCT_II_ERROR_MEMORY;
-    if (any_nan) {
-        for (std::size_t k = 0; k < results.size(); ++k) {
-            results[k] = std::numeric_limits<double>::quiet_NaN();
+    if (any_nan || any_infinity) {
+        for (std::int32_t k = 0; k < count; ++k) {
+            results[k] = any_nan ? std::numeric_limits<double>::quiet_NaN()
+                                 : InfiniteCoefficient(count, samples, k);
         }
-        std::memcpy(coefficients, results.data(), results.size() * sizeof(double));
-        return DCT_II_OK;
-    }
-    Array<Cosine> table_storage;
-    Array<double> quarter_storage;
-    CosineTable table;
-    Array<double> sample_big, sample_small;
-    if (!BuildCosineTable(count, table, table_storage, quarter_storage) ||
-        !sample_big.Allocate(static_cast<std::size_t>(count)) ||
-        !sample_small.Allocate(static_cast<std::size_t>(count))) {
-        return DCT_II_ERROR_MEMORY;
-    }
-    const bool fast = !any_infinity && largest <= kFastLargest &&
-                      (largest == 0.0 || smallest >= kFastSmallest) && count <= kFastLargestCount;
-    if (fast) {
-        for (std::int32_t j = 0; j < count; ++j) {
-            const Halves halves = Split(samples[j]);
-            sample_big[static_cast<std::size_t>(j)] = halves.hi;
-            sample_small[static_cast<std::size_t>(j)] = halves.lo;
-        }
-    }
-
-    SlowPath slow(count, samples);
-    bool slow_ready = false;
-    const std::int64_t n = count;
-    const std::int64_t period = table.period;
-    for (std::int32_t k = 0; k < count; ++k) {
-        double &result = results[static_cast<std::size_t>(k)];
-        if (any_infinity) {
-            result = InfiniteCoefficient(count, samples, k, table);
-            continue;
-        }
-        if (fast) {
-            const std::int64_t step = (2 * static_cast<std::int64_t>(k)) % period;
-            std::int64_t e = k % period;
-            double sum = 0.0, compensation = 0.0, magnitude = 0.0;
-            for (std::int64_t j = 0; j < n; ++j) {
-                const double x = samples[j];
-                const double x_big = sample_big[static_cast<std::size_t>(j)];
-                const double x_small = sample_small[static_cast<std::size_t>(j)];
-                const Cosine &c = table.entries[e];
-                // Dekker: x hi = product + product_error exactly.
-                const double product = x * c.hi;
-                const double product_error =
-                    ((x_big * c.hi_big - product) + x_big * c.hi_small + x_small * c.hi_big) +
-                    x_small * c.hi_small;
-                const double tail = x * c.lo;
-                double new_sum, sum_error;
-                TwoSum(sum, product, new_sum, sum_error);
-                sum = new_sum;
-                compensation = compensation + (sum_error + (product_error + tail));
-                magnitude = magnitude + std::fabs(x) * std::fabs(c.hi);
-                e += step;
-                if (e >= period) e -= period;
-            }
-            if (magnitude == 0.0) {
-                result = +0.0;  // every term exactly zero
-                continue;
-            }
-            double r, r_error;
-            TwoSum(2.0 * sum, 2.0 * compensation, r, r_error);
-            if (RoundsToOne(r, r_error, FastBound(n, magnitude), result)) continue;
-        }
-        if (!slow_ready) {
-            if (!slow.Allocate()) return DCT_II_ERROR_MEMORY;
-            slow_ready = true;
-        }
-        const int status = slow.Coefficient(k, result);
+    } else {
+        Engine engine(count, samples, results.data());
+        const int status = engine.Run();
         if (status != DCT_II_OK) return status;
     }
-    std::memcpy(coefficients, results.data(), results.size() * sizeof(double));
+    std::memcpy(coefficients, results.data(), static_cast<std::size_t>(count) * sizeof(double));
     return DCT_II_OK;
 }
 
@@ -679,8 +518,5 @@ int DCT_II_exact(const std::int32_t count, const double *const samples,
                  double *const coefficients) {
     const int arguments = dct_ii_internal::ArgumentStatus(count, samples, coefficients);
     if (arguments != DCT_II_OK || count == 0) return arguments;
-    const int status = Transform(count, samples, coefficients);
-    // MPFR keeps pi cached per thread; leave nothing behind in the caller's thread.
-    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
-    return status;
+    return Transform(count, samples, coefficients);
 }

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// The decision step; the error argument is at the head of decide.h.
+#include "engine/decide.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dct_ii_engine {
+
+namespace {
+
+// Bit i of a magnitude held in limbs.
+bool Bit(const Limb *m, const long i) { return ((m[i / 64] >> (i % 64)) & 1u) != 0; }
+
+}  // namespace
+
+double RoundInteger(const Limb *limbs, const int count, const long exponent) {
+    // The magnitude, in a copy of our own (count <= kMaxExactLimbs).
+    Limb m[kMaxExactLimbs];
+    const bool negative = (limbs[count - 1] >> 63) != 0;
+    Limb carry = 1;
+    for (int i = 0; i < count; ++i) {
+        if (negative) {
+            m[i] = ~limbs[i] + carry;
+            carry = (carry != 0 && m[i] == 0) ? 1 : 0;
+        } else {
+            m[i] = limbs[i];
+        }
+    }
+    long bits = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        if (m[i] != 0) {
+            bits = 64L * i + 64 - __builtin_clzll(m[i]);
+            break;
+        }
+    }
+    double result;
+    if (bits == 0) {
+        result = +0.0;  // an exact zero
+    } else {
+        // The value's leading bit has weight 2^(bits - 1 + exponent); keep 53
+        // bits, or fewer down to weight 2^-1074.
+        long lowest = bits - 53 + exponent;
+        if (lowest < -1074) lowest = -1074;
+        const long drop = lowest - exponent;  // bits of m below the kept ones
+        std::uint64_t kept = 0;
+        if (drop <= 0) {
+            for (long i = bits - 1; i >= 0; --i) kept = (kept << 1) | (Bit(m, i) ? 1u : 0u);
+        } else {
+            for (long i = bits - 1; i >= drop; --i) kept = (kept << 1) | (Bit(m, i) ? 1u : 0u);
+            const bool half = drop - 1 < bits && Bit(m, drop - 1);
+            bool sticky = false;
+            for (long i = 0; i < drop - 1 && i < bits && !sticky; ++i) sticky = Bit(m, i);
+            if (half && (sticky || (kept & 1u) != 0)) ++kept;  // to nearest, ties to even
+        }
+        const long scale = drop <= 0 ? exponent : lowest;
+        // kept < 2^54 and the result is exact, or beyond DBL_MAX and infinite.
+        result = scale > 2000 ? std::numeric_limits<double>::infinity()
+                              : std::ldexp(static_cast<double>(kept), static_cast<int>(scale));
+        if (negative) result = -result;
+    }
+    return result;
+}
+
+template <int L>
+void ToDoubleDouble(const Fixed<L> &v, double &h, double &l, double &error) {
+#if defined(__SIZEOF_INT128__)
+    if (L == 2) {
+        const auto value =
+            static_cast<SignedWideLimb>((static_cast<WideLimb>(v.limb[1]) << 64) | v.limb[0]);
+        h = static_cast<double>(value);  // |value| < 2^124: h and the cast back are exact
+        const SignedWideLimb residual = value - static_cast<SignedWideLimb>(h);
+        l = static_cast<double>(residual);
+        error = std::fabs(l) * 0x1p-52;
+        return;
+    }
+#endif
+    h = RoundInteger(v.limb, L, 0);
+    // h back as fixed point: exact, being an integer below 2^(64L-4).
+    int e = 0;
+    const double fraction = std::frexp(h, &e);
+    const auto significand = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+    bool exact = true;
+    const Fixed<L> back = FromScaledInteger<L>(significand, e - 53, exact);
+    const Fixed<L> residual = Sub(v, back);
+    l = RoundInteger(residual.limb, L, 0);
+    error = std::fabs(l) * 0x1p-52;
+}
+
+bool RoundsToOne(const double r, const double error, const double bound, double &result) {
+    if (r == 0.0 || !std::isfinite(r)) return false;
+    const double gap_up = std::nextafter(r, std::numeric_limits<double>::infinity()) - r;
+    const double gap_down = r - std::nextafter(r, -std::numeric_limits<double>::infinity());
+    if (!std::isfinite(gap_up) || !std::isfinite(gap_down)) return false;
+    // Within half a gap on each side of r.
+    const double reach = 2.0 * bound * (1.0 + 0x1p-50);
+    const bool below_up = 2.0 * error + reach < gap_up * (1.0 - 0x1p-50);
+    const bool above_down = reach - 2.0 * error < gap_down * (1.0 - 0x1p-50);
+    if (!below_up || !above_down) return false;
+    result = r;
+    return true;
+}
+
+template void ToDoubleDouble<2>(const Fixed<2> &, double &, double &, double &);
+template void ToDoubleDouble<3>(const Fixed<3> &, double &, double &, double &);
+template void ToDoubleDouble<5>(const Fixed<5> &, double &, double &, double &);
+template void ToDoubleDouble<8>(const Fixed<8> &, double &, double &, double &);
+
+}  // namespace dct_ii_engine

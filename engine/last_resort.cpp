@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// The last resort; the error argument is at the head of last_resort.h.
+#include "engine/last_resort.h"
+
+#include <mpfr.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/tables.h"
+
+namespace dct_ii_engine {
+
+namespace {
+
+constexpr mpfr_prec_t kGroupPrecision = 2200;  // exact sums of up to 2^31 doubles
+
+struct Job {
+    std::int32_t count;
+    const double *samples;
+    const std::int32_t *wanted;
+    std::int64_t wanted_count;
+    double *results;
+    bool ok;
+};
+
+// c = cos(m pi / (2N)) at the precision of c, for 0 < m < N.
+void QuarterCosine(mpfr_ptr c, mpfr_ptr pi, const std::int64_t m, const std::int64_t n,
+                   mpfr_ptr theta) {
+    mpfr_mul_ui(theta, pi, static_cast<unsigned long>(m), MPFR_RNDN);
+    mpfr_div_ui(theta, theta, static_cast<unsigned long>(2 * n), MPFR_RNDN);
+    mpfr_cos(c, theta, MPFR_RNDN);
+}
+
+void Run(void *argument) {
+    auto *job = static_cast<Job *>(argument);
+    const std::int64_t n = job->count;
+    auto *sums = static_cast<__mpfr_struct *>(
+        std::calloc(static_cast<std::size_t>(n), sizeof(__mpfr_struct)));
+    job->ok = sums != nullptr;
+    if (!job->ok) return;
+    for (std::int64_t m = 0; m < n; ++m) mpfr_init2(&sums[m], kGroupPrecision);
+    for (std::int64_t w = 0; w < job->wanted_count; ++w) {
+        const std::int64_t k = job->wanted[w];
+        for (std::int64_t m = 0; m < n; ++m) mpfr_set_zero(&sums[m], 1);
+        // a[m]: the samples of weight +-cos(m pi / 2N); weight 0 drops out.
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::int64_t e = (k * (2 * j + 1)) % (4 * n);
+            const std::int64_t folded = e <= 2 * n ? e : 4 * n - e;
+            if (folded == n) continue;
+            const bool negative = folded > n;
+            const std::int64_t m = negative ? 2 * n - folded : folded;
+            mpfr_add_d(&sums[m], &sums[m], negative ? -job->samples[j] : job->samples[j],
+                       MPFR_RNDN);
+        }
+        mpfr_t magnitudes;
+        mpfr_init2(magnitudes, 64);
+        mpfr_set_zero(magnitudes, 1);
+        long terms = 0;
+        for (std::int64_t m = 0; m < n; ++m) {
+            if (mpfr_zero_p(&sums[m])) continue;
+            ++terms;
+            if (mpfr_sgn(&sums[m]) > 0) {
+                mpfr_add(magnitudes, magnitudes, &sums[m], MPFR_RNDU);
+            } else {
+                mpfr_sub(magnitudes, magnitudes, &sums[m], MPFR_RNDU);
+            }
+        }
+        for (mpfr_prec_t precision = 256;; precision *= 2) {
+            mpfr_t pi, theta, cosine, term, sum, bound, low, high;
+            mpfr_inits2(precision, pi, theta, cosine, term, sum, bound, low, high,
+                        static_cast<mpfr_ptr>(nullptr));
+            mpfr_const_pi(pi, MPFR_RNDN);
+            mpfr_set_zero(sum, 1);
+            for (std::int64_t m = 0; m < n; ++m) {
+                if (mpfr_zero_p(&sums[m])) continue;
+                if (m == 0) {
+                    mpfr_set(term, &sums[m], MPFR_RNDN);
+                } else {
+                    QuarterCosine(cosine, pi, m, n, theta);
+                    mpfr_mul(term, &sums[m], cosine, MPFR_RNDN);
+                }
+                mpfr_add(sum, sum, term, MPFR_RNDN);
+            }
+            mpfr_mul_2ui(sum, sum, 1, MPFR_RNDN);
+            mpfr_mul_ui(bound, magnitudes, static_cast<unsigned long>(terms + 8), MPFR_RNDU);
+            mpfr_mul_2si(bound, bound, 2 - static_cast<long>(precision), MPFR_RNDU);
+            mpfr_sub(low, sum, bound, MPFR_RNDD);
+            mpfr_add(high, sum, bound, MPFR_RNDU);
+            const double d1 = mpfr_get_d(low, MPFR_RNDN), d2 = mpfr_get_d(high, MPFR_RNDN);
+            mpfr_clears(pi, theta, cosine, term, sum, bound, low, high,
+                        static_cast<mpfr_ptr>(nullptr));
+            if (std::memcmp(&d1, &d2, sizeof d1) == 0) {
+                job->results[k] = d1;
+                break;
+            }
+        }
+        mpfr_clear(magnitudes);
+    }
+    for (std::int64_t m = 0; m < n; ++m) mpfr_clear(&sums[m]);
+    std::free(sums);
+}
+
+}  // namespace
+
+bool LastResort(const std::int32_t count, const double *samples, const std::int32_t *wanted,
+                const std::int64_t wanted_count, double *results) {
+    Job job{count, samples, wanted, wanted_count, results, false};
+    if (!RunOnOwnThread(Run, &job)) return false;
+    return job.ok;
+}
+
+}  // namespace dct_ii_engine

@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: MIT
+// The fast transform. With the samples held as fixed-point integers in units
+// of 2^-sigma (|x| 2^sigma <= 2^(64L-7)), the DCT-II comes from one complex
+// DFT of N points (Makhoul): with v[n] = x[2n] and v[N-1-n] = x[2n+1],
+//   X[k] = 2 Re(exp(-i pi k / 2N) V[k]),  V = DFT_N(v).
+// For N a power of two V is one scaled FFT (bound.h): V = N G(v), G = F / N.
+// Otherwise Bluestein's identity nk = (n^2 + k^2 - (k - n)^2) / 2 gives
+//   V[k] = conj(c[k]) (a * b)[k],  a[n] = v[n] conj(c[n]),  c[n] = exp(i pi n^2 / N),
+// a cyclic convolution with b (c wrapped around) of size M >= 2N - 1, which
+// is M^2 / beta G*(G(a) . beta G(b)), G* the scaled inverse.
+//
+// Error argument, in units of the value each step holds (all shifts between
+// steps are exact powers of two, and the bounds are scaled with them):
+//   * the input: each floored sample is off by (-1, 0], 2-norm sqrt(N);
+//   * each scaled FFT: FftErrorBound (bound.h), given the input's error;
+//   * each twiddle or chirp product: one unit per part from the floor
+//     (sqrt 2 in modulus), plus the held factor's error 2^-(64L-2) times the
+//     value, below 1/32 of a unit at the magnitudes kept here, plus the
+//     incoming error times |factor| <= 1 + 2^-(64L-2);
+//   * the kernel beta G(b): its FFT's bound, element by element, in
+//     Plan::kernel_error, and |kernel| <= kernel_largest;
+//   * the last product: R[k] = floor(Re(V W)) is within 1 + 1/4 + E_V (1 +
+//     2^-(64L-3)) of Re(V W) exactly, E_V the bound on each |V[k]| error.
+// Every value stays below 2^(64L-4) in modulus: the samples start below
+// 2^(64L-7), a scaled FFT grows a modulus by at most 2 units a stage, and
+// the normalising shifts between steps aim at 2^(64L-8).
+// The direct sum adds N floored products x[j] cos, each within 1 + 1/32 of
+// its exact value (a weight of 1 or 0 is exact), plus the sample's own
+// floor: 2.04 units a term, and 0 for a term whose weight is exactly 0.
+#include "engine/transform.h"
+
+#include <cstdlib>
+
+#include "engine/bound.h"
+#include "engine/tables.h"
+
+namespace dct_ii_engine {
+
+namespace {
+
+template <typename T>
+T *Zeroed(const std::size_t count) {
+    return static_cast<T *>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
+}
+
+// cos(pi e / 2N) for e in [0, 4N).
+template <int L>
+Fixed<L> CosineAt(const Plan<L> &plan, const std::int64_t e) {
+    const std::int64_t n = plan.count;
+    const std::int64_t folded = e <= 2 * n ? e : 4 * n - e;
+    if (folded <= n) return plan.quarter[folded];
+    return Negate(plan.quarter[2 * n - folded]);
+}
+
+template <int L>
+void Fft(Complex<L> *data, const int stages, const Complex<L> *twiddles, const bool inverse) {
+    const std::int64_t size = std::int64_t{1} << stages;
+    for (std::int64_t i = 1, j = 0; i < size; ++i) {
+        std::int64_t bit = size >> 1;
+        for (; (j & bit) != 0; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            const Complex<L> t = data[i];
+            data[i] = data[j];
+            data[j] = t;
+        }
+    }
+    for (std::int64_t half = 1; half < size; half *= 2) {
+        const std::int64_t step = size / (2 * half);
+        for (std::int64_t start = 0; start < size; start += 2 * half) {
+            for (std::int64_t j = 0; j < half; ++j) {
+                Complex<L> &a = data[start + j];
+                Complex<L> &b = data[start + j + half];
+                const Complex<L> t = j == 0 ? b : MulTwiddleFloor(b, twiddles[j * step], inverse);
+                const Complex<L> top{HalveFloor(Add(a.re, t.re)), HalveFloor(Add(a.im, t.im))};
+                b = {HalveFloor(Sub(a.re, t.re)), HalveFloor(Sub(a.im, t.im))};
+                a = top;
+            }
+        }
+    }
+}
+
+template <int L>
+int LargestBits(const Complex<L> *data, const std::int64_t count) {
+    int bits = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const int re = MagnitudeBits(data[i].re), im = MagnitudeBits(data[i].im);
+        if (re > bits) bits = re;
+        if (im > bits) bits = im;
+    }
+    return bits;
+}
+
+// Shifts every value up so that the largest part lies below 2^(64L-8);
+// returns the shift.
+template <int L>
+int Normalise(Complex<L> *data, const std::int64_t count) {
+    const int bits = LargestBits(data, count);
+    const int shift = bits == 0 ? 0 : (64 * L - 8) - bits;
+    if (shift <= 0) return 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        data[i].re = ShiftLeft(data[i].re, shift);
+        data[i].im = ShiftLeft(data[i].im, shift);
+    }
+    return shift;
+}
+
+template <int L>
+Fixed<L> SixteenthFloor(const Fixed<L> &a) {
+    return HalveFloor(HalveFloor(HalveFloor(HalveFloor(a))));
+}
+
+template <int L>
+bool MakeKernel(Plan<L> &plan) {
+    const std::int64_t n = plan.count;
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    Complex<L> *b = plan.kernel;
+    // The chirp in data units of 2^-(64L-6): a sixteenth of its twiddle.
+    for (std::int64_t m = 0; m < n; ++m) {
+        const Complex<L> c{SixteenthFloor(plan.chirp[m].re), SixteenthFloor(plan.chirp[m].im)};
+        b[m] = c;
+        if (m != 0) b[size - m] = c;
+    }
+    Fft(b, plan.stages, plan.twiddles, false);
+    // Each wrapped element: the floor (sqrt 2) and the chirp's own error (1/16).
+    const double input_error = Up(1.5 * Up(std::sqrt(static_cast<double>(2 * n))));
+    const double error = FftErrorBound(plan.stages, input_error);
+    const int bits = LargestBits(b, size);
+    // |part| <= 2^bits, so |element| < 2^(bits + 1) <= 2^(64L-2) after the shift.
+    const int shift = (64 * L - 3) - bits;
+    for (std::int64_t m = 0; m < size; ++m) {
+        b[m].re = ShiftLeft(b[m].re, shift);
+        b[m].im = ShiftLeft(b[m].im, shift);
+    }
+    // Twiddle units are 16 times finer than the data units of the FFT.
+    plan.kernel_shift = shift - 4;
+    plan.kernel_error = Up(std::ldexp(error, shift));
+    plan.kernel_largest = std::ldexp(1.0, bits + 1 + shift);
+    return true;
+}
+
+}  // namespace
+
+template <int L>
+void FreePlan(void *entry) {
+    auto *plan = static_cast<Plan<L> *>(entry);
+    if (plan == nullptr) return;
+    std::free(plan->quarter);
+    std::free(plan->twiddles);
+    std::free(plan->chirp);
+    std::free(plan->kernel);
+    std::free(plan);
+}
+
+template <int L>
+Plan<L> *MakePlan(const std::int64_t count) {
+    auto *plan = Zeroed<Plan<L>>(1);
+    if (plan == nullptr) return nullptr;
+    plan->count = count;
+    int stages = 0;
+    while ((std::int64_t{1} << stages) < count) ++stages;
+    plan->bluestein = (std::int64_t{1} << stages) != count;
+    if (plan->bluestein) {
+        stages = 0;
+        while ((std::int64_t{1} << stages) < 2 * count - 1) ++stages;
+    }
+    plan->stages = stages;
+    const std::int64_t size = std::int64_t{1} << stages;
+    plan->quarter = Zeroed<Fixed<L>>(static_cast<std::size_t>(count + 1));
+    plan->twiddles = Zeroed<Complex<L>>(static_cast<std::size_t>(size / 2));
+    plan->bytes = sizeof(Plan<L>) + static_cast<std::size_t>(count + 1) * sizeof(Fixed<L>) +
+                  static_cast<std::size_t>(size / 2) * sizeof(Complex<L>);
+    bool ready = plan->quarter != nullptr && plan->twiddles != nullptr &&
+                 BuildQuarterCosines<L>(count, plan->quarter) &&
+                 BuildFftTwiddles<L>(size, plan->twiddles);
+    if (ready && plan->bluestein) {
+        plan->chirp = Zeroed<Complex<L>>(static_cast<std::size_t>(count));
+        plan->kernel = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
+        plan->bytes += static_cast<std::size_t>(count + size) * sizeof(Complex<L>);
+        ready = plan->chirp != nullptr && plan->kernel != nullptr;
+        if (ready) {
+            // exp(i pi n^2 / N) = cos + i sin of pi e / 2N with e = 2 (n^2 mod 2N);
+            // sin(pi e / 2N) = cos(pi (e + 3N) / 2N).
+            const auto period = static_cast<std::uint64_t>(2 * count);
+            for (std::int64_t m = 0; m < count; ++m) {
+                const auto square = static_cast<std::uint64_t>(m) * static_cast<std::uint64_t>(m);
+                const auto e = static_cast<std::int64_t>(2 * (square % period));
+                plan->chirp[m] = {CosineAt(*plan, e),
+                                  CosineAt(*plan, (e + 3 * count) % (4 * count))};
+            }
+            ready = MakeKernel(*plan);
+        }
+    }
+    if (!ready) {
+        FreePlan<L>(plan);
+        return nullptr;
+    }
+    return plan;
+}
+
+bool UsesDirectSum(const std::int64_t count, const std::int64_t members) {
+    return count <= 32 || members <= 16;
+}
+
+template <int L>
+bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const int *power,
+                   const std::int32_t *members, const std::int64_t member_count, const int top,
+                   BandResult<L> &result) {
+    const std::int64_t n = plan.count;
+    const int sigma = (64 * L - 7) - top;
+    auto *fixed = Zeroed<Fixed<L>>(static_cast<std::size_t>(member_count));
+    auto *inexact = Zeroed<bool>(static_cast<std::size_t>(member_count));
+    if (fixed == nullptr || inexact == nullptr) {
+        std::free(fixed);
+        std::free(inexact);
+        return false;
+    }
+    std::int64_t inexact_count = 0;
+    for (std::int64_t i = 0; i < member_count; ++i) {
+        const std::int32_t j = members[i];
+        bool exact = true;
+        fixed[i] = FromScaledInteger<L>(significand[j], power[j] + sigma, exact);
+        inexact[i] = !exact;
+        inexact_count += exact ? 0 : 1;
+    }
+    bool ok = true;
+    if (UsesDirectSum(n, member_count)) {
+        auto *angle = Zeroed<std::int64_t>(static_cast<std::size_t>(member_count));
+        ok = angle != nullptr;
+        for (std::int64_t k = 0; ok && k < n; ++k) {
+            Fixed<L> sum{};
+            double bound = 0.0;
+            for (std::int64_t i = 0; i < member_count; ++i) {
+                const std::int64_t e = angle[i];  // k (2j + 1) mod 4N
+                const std::int64_t folded = e <= 2 * n ? e : 4 * n - e;
+                const bool negative = folded > n;
+                const std::int64_t m = negative ? 2 * n - folded : folded;
+                if (m != n) {
+                    const Fixed<L> term =
+                        m == 0 ? fixed[i] : MulTwiddleFloor(fixed[i], plan.quarter[m]);
+                    sum = negative ? Sub(sum, term) : Add(sum, term);
+                    bound += m == 0 ? (inexact[i] ? 1.0 : 0.0) : 2.04;
+                }
+                angle[i] = (e + 2 * static_cast<std::int64_t>(members[i]) + 1) % (4 * n);
+            }
+            result.value[k] = sum;
+            result.bound[k] = Up(bound);
+        }
+        std::free(angle);
+        result.exponent = 1 - sigma;  // the factor 2
+    } else {
+        const std::int64_t size = std::int64_t{1} << plan.stages;
+        auto *data = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
+        ok = data != nullptr;
+        if (ok) {
+            for (std::int64_t i = 0; i < member_count; ++i) {
+                const std::int64_t j = members[i];
+                const std::int64_t position = j % 2 == 0 ? j / 2 : n - 1 - j / 2;
+                data[position].re = fixed[i];
+            }
+            const double input_error = Up(std::sqrt(static_cast<double>(inexact_count)));
+            double error = 0.0;  // on each |V[k]| (up to the exponent)
+            int exponent = 1 - sigma;
+            if (!plan.bluestein) {
+                Fft(data, plan.stages, plan.twiddles, false);
+                error = FftErrorBound(plan.stages, input_error);
+                exponent += plan.stages;
+            } else {
+                for (std::int64_t m = 0; m < n; ++m)
+                    data[m] = MulTwiddleFloor(data[m], plan.chirp[m], true);
+                const double a_error =
+                    Up(input_error + Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
+                Fft(data, plan.stages, plan.twiddles, false);
+                const int a_shift = Normalise(data, size);
+                const double spectrum_error =
+                    std::ldexp(FftErrorBound(plan.stages, a_error), a_shift);
+                const double root_size = Up(std::sqrt(static_cast<double>(size)));
+                const double twiddle_unit = std::ldexp(1.0, -(64 * L - 2));
+                const double kernel_largest = Up(plan.kernel_largest * twiddle_unit);
+                const double kernel_error = Up(plan.kernel_error * twiddle_unit);
+                const double spectrum_largest = std::ldexp(1.4143, LargestBits(data, size));
+                // The floors; the spectrum's error through the kernel; the
+                // kernel's error on the spectrum.
+                const double product_error =
+                    Up(Up(1.5 * Up(root_size * 1.4143)) +
+                       Up(Up(spectrum_error * Up(kernel_largest + kernel_error)) +
+                          Up(root_size * Up(kernel_error * spectrum_largest))));
+                for (std::int64_t m = 0; m < size; ++m)
+                    data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
+                Fft(data, plan.stages, plan.twiddles, true);
+                const int d_shift = Normalise(data, size);
+                const double d_error =
+                    std::ldexp(FftErrorBound(plan.stages, product_error), d_shift);
+                for (std::int64_t k = 0; k < n; ++k)
+                    data[k] = MulTwiddleFloor(data[k], plan.chirp[k], true);
+                error = Up(Up(d_error * (1.0 + 0x1p-60)) + 1.5);
+                exponent += 2 * plan.stages - plan.kernel_shift - a_shift - d_shift;
+            }
+            for (std::int64_t k = 0; k < n; ++k) {
+                const Complex<L> w{plan.quarter[k], Negate(plan.quarter[n - k])};
+                result.value[k] = RealOfProductFloor(data[k], w);
+            }
+            result.uniform_bound = Up(1.25 + Up(error * (1.0 + 0x1p-60)));
+            result.exponent = exponent;
+        }
+        std::free(data);
+    }
+    std::free(fixed);
+    std::free(inexact);
+    return ok;
+}
+
+#define DCT_II_ENGINE_TRANSFORM(L)                                                     \
+    template Plan<L> *MakePlan<L>(std::int64_t);                                       \
+    template void FreePlan<L>(void *);                                                 \
+    template bool TransformBand<L>(const Plan<L> &, const std::int64_t *, const int *, \
+                                   const std::int32_t *, std::int64_t, int, BandResult<L> &);
+DCT_II_ENGINE_TRANSFORM(2)
+DCT_II_ENGINE_TRANSFORM(3)
+DCT_II_ENGINE_TRANSFORM(5)
+DCT_II_ENGINE_TRANSFORM(8)
+#undef DCT_II_ENGINE_TRANSFORM
+
+}  // namespace dct_ii_engine
