@@ -45,9 +45,9 @@ extern "C" {
 #define DCT_II_ERROR_OVERLAP 3 /* the two blocks share memory */
 /* DCT_II_exact only: its working memory could not be had. */
 #define DCT_II_ERROR_MEMORY 4
-/* DCT_II_exact only: a coefficient lies so close to a rounding boundary,
- * without being on it, that 65,536 bits of working precision do not tell
- * on which side; no such table is known. */
+/* Reserved: once "a coefficient too close to a rounding boundary to
+ * decide". DCT_II_exact no longer returns it: a coefficient on a boundary is
+ * rational and found exactly, and any other is decided by enough precision. */
 #define DCT_II_ERROR_UNDECIDED 5
 
 /* Writes X[0] .. X[count-1] into `coefficients`, a caller's block of `count`
@@ -84,12 +84,13 @@ DCT_II_API double *DCT_II(int32_t count, const double *samples);
  *
  * No C-library cosine is used: the bits are the same on every machine.
  * Takes the arguments of DCT_II_into and returns its codes, and also
- * DCT_II_ERROR_MEMORY or DCT_II_ERROR_UNDECIDED, in which cases the block is
- * left untouched. Never prints or ends the process, except that MPFR's small
- * temporaries come from GMP's allocator, which ends the process if the
- * machine has no memory left at all. Thread-safe. The cost grows as count^2
- * and is usually below DCT_II's; tables whose coefficients are zero, or lie
- * near a boundary between two doubles, take longer. */
+ * DCT_II_ERROR_MEMORY, in which case the block is left untouched. Never
+ * prints or ends the process, except that MPFR's small temporaries come from
+ * GMP's allocator, which ends the process if the machine has no memory left
+ * at all. Thread-safe; it leaves the calling thread's MPFR state (exponent
+ * range, flags, caches) as it found it. The cost grows as count log(count)
+ * for every table; the first call for a size also makes that size's tables
+ * (kept, within a bounded cache, for later calls). */
 DCT_II_API int DCT_II_exact(int32_t count, const double *samples, double *coefficients);
 
 #ifdef __cplusplus

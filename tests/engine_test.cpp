@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// DCT_II_exact as a host sees it: its MPFR state left alone, its tables shared
+// by threads, and families of tables whose coefficients are known exactly
+// (exact zeros by symmetry, sums that are plain multiples of the samples) at
+// sizes where only the fast transform and the exact tests can answer quickly.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+namespace dct_ii_test {
+namespace {
+
+std::uint64_t BitsOf(const double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+std::vector<double> Exact(const std::vector<double> &x) {
+    std::vector<double> out(x.size(), -1.0);
+    EXPECT_EQ(DCT_II_exact(static_cast<std::int32_t>(x.size()), x.data(), out.data()), DCT_II_OK);
+    return out;
+}
+
+// A host that emulates IEEE doubles with MPFR, with flags raised and pi cached.
+TEST(EngineHostTest, LeavesTheCallersMpfrStateAlone) {
+    const mpfr_exp_t old_emin = mpfr_get_emin(), old_emax = mpfr_get_emax();
+    ASSERT_TRUE(mpfr_set_emin(-1073) == 0 && mpfr_set_emax(1024) == 0);
+    mpfr_t pi;
+    mpfr_init2(pi, 200);
+    mpfr_const_pi(pi, MPFR_RNDN);
+    mpfr_clear_flags();
+    mpfr_set_inexflag();
+    mpfr_set_underflow();
+    const mpfr_flags_t flags = mpfr_flags_save();
+    // {2^-1074, 0}: X[0] = 2^-1073, X[1] = 2 cos(pi/4) 2^-1074 = 1.414... 2^-1074,
+    // which rounds to 2^-1074, the nearest multiple of 2^-1074.
+    const std::vector<double> tiny = Exact({0x1p-1074, 0.0});
+    EXPECT_EQ(BitsOf(tiny[0]), BitsOf(0x1p-1073));
+    EXPECT_EQ(BitsOf(tiny[1]), BitsOf(0x1p-1074));
+    // Sums that pass DBL_MAX on the way and end at 2: X[0] = 2.
+    const std::vector<double> large = Exact({DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, 1.0});
+    EXPECT_EQ(large[0], 2.0);
+    EXPECT_EQ(mpfr_get_emin(), -1073);
+    EXPECT_EQ(mpfr_get_emax(), 1024);
+    EXPECT_EQ(mpfr_flags_save(), flags);
+    // pi still cached: the same value, and the caller's pi is untouched.
+    mpfr_t again;
+    mpfr_init2(again, 200);
+    mpfr_const_pi(again, MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(pi, again));
+    mpfr_clear(again);
+    mpfr_clear(pi);
+    mpfr_set_emin(old_emin);
+    mpfr_set_emax(old_emax);
+    mpfr_clear_flags();
+}
+
+// Facts that hold exactly: a constant c gives X[0] = 2Nc and +0 elsewhere; a
+// symmetric table x[j] = x[N-1-j] gives +0 at every odd k; x[j] = j (a ramp)
+// gives +0 at every even k > 0; an impulse at 0 gives X[k] = 2 cos(pi k / 2N),
+// so X[N-k] = 2 sin(pi k / 2N) and its square plus X[k]'s is near 4.
+struct Family {
+    const char *name;
+    std::size_t n;
+};
+
+class EngineFamilyTest : public ::testing::TestWithParam<Family> {};
+
+TEST_P(EngineFamilyTest, GivesTheExactZerosAndValues) {
+    const std::size_t n = GetParam().n;
+    const std::string name = GetParam().name;
+    std::vector<double> x(n);
+    std::mt19937_64 random(n);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    if (name == "constant") {
+        for (auto &v : x) v = 0.75;
+        const std::vector<double> X = Exact(x);
+        EXPECT_EQ(X[0], 1.5 * static_cast<double>(n));  // exact: 1.5 N < 2^53
+        for (std::size_t k = 1; k < n; ++k)
+            ASSERT_EQ(BitsOf(X[k]), BitsOf(+0.0)) << "X[" << k << "]";
+    } else if (name == "symmetric") {
+        for (std::size_t j = 0; j < (n + 1) / 2; ++j) x[j] = x[n - 1 - j] = uniform(random);
+        const std::vector<double> X = Exact(x);
+        for (std::size_t k = 1; k < n; k += 2)
+            ASSERT_EQ(BitsOf(X[k]), BitsOf(+0.0)) << "X[" << k << "]";
+        for (std::size_t k = 0; k < n; k += 2) ASSERT_NE(X[k], 0.0) << "X[" << k << "]";
+    } else if (name == "ramp") {
+        for (std::size_t j = 0; j < n; ++j) x[j] = static_cast<double>(j);
+        const std::vector<double> X = Exact(x);
+        EXPECT_EQ(X[0], static_cast<double>(n) * static_cast<double>(n - 1));
+        for (std::size_t k = 2; k < n; k += 2)
+            ASSERT_EQ(BitsOf(X[k]), BitsOf(+0.0)) << "X[" << k << "]";
+        for (std::size_t k = 1; k < n; k += 2) ASSERT_LT(X[k], 0.0) << "X[" << k << "]";
+    } else {  // impulse, and the same impulse beside samples 2^-1000 smaller
+        x[0] = 1.0;
+        if (name == "impulse over tiny") {
+            for (std::size_t j = 1; j < n; ++j) x[j] = std::ldexp(uniform(random), -1000);
+        }
+        const std::vector<double> X = Exact(x);
+        EXPECT_EQ(X[0], 2.0);
+        // 2 cos(pi k / 2N) from MPFR at 300 bits, rounded once.
+        mpfr_t angle, cosine;
+        mpfr_inits2(300, angle, cosine, static_cast<mpfr_ptr>(nullptr));
+        for (std::size_t k = 1; k < n; ++k) {
+            mpfr_const_pi(angle, MPFR_RNDN);
+            mpfr_mul_ui(angle, angle, static_cast<unsigned long>(k), MPFR_RNDN);
+            mpfr_div_ui(angle, angle, static_cast<unsigned long>(2 * n), MPFR_RNDN);
+            mpfr_cos(cosine, angle, MPFR_RNDN);
+            const double expected = 2.0 * mpfr_get_d(cosine, MPFR_RNDN);
+            ASSERT_EQ(BitsOf(X[k]), BitsOf(expected)) << "X[" << k << "]";
+        }
+        mpfr_clears(angle, cosine, static_cast<mpfr_ptr>(nullptr));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EngineFamilyTest,
+                         ::testing::Values(Family{"constant", 1021}, Family{"constant", 15015},
+                                           Family{"constant", 65536}, Family{"constant", 1155},
+                                           Family{"symmetric", 105}, Family{"symmetric", 4093},
+                                           Family{"symmetric", 4096}, Family{"ramp", 1021},
+                                           Family{"ramp", 65521}, Family{"impulse", 4093},
+                                           Family{"impulse over tiny", 1024}),
+                         [](const ::testing::TestParamInfo<Family> &info) {
+                             std::string name =
+                                 std::string(info.param.name) + "_" + std::to_string(info.param.n);
+                             for (auto &c : name) {
+                                 if (c == ' ') c = '_';
+                             }
+                             return name;
+                         });
+
+// Many threads at many sizes share the table cache; each must get the bits a
+// lone call gives.
+TEST(EngineThreadTest, ManyThreadsShareTheTables) {
+    const std::vector<std::size_t> sizes = {8, 33, 64, 100, 257, 1024, 1021, 3000};
+    std::vector<std::vector<double>> tables, expected;
+    for (const std::size_t n : sizes) {
+        std::vector<double> x(n);
+        std::mt19937_64 random(n);
+        std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+        for (auto &v : x) v = uniform(random);
+        tables.push_back(x);
+        expected.push_back(Exact(x));
+    }
+    std::vector<int> mismatches(8, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 6; ++round) {
+                const std::size_t i = static_cast<std::size_t>(t + round) % sizes.size();
+                std::vector<double> out(sizes[i]);
+                DCT_II_exact(static_cast<std::int32_t>(sizes[i]), tables[i].data(), out.data());
+                if (std::memcmp(out.data(), expected[i].data(), sizeof(double) * sizes[i]) != 0)
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (auto &thread : threads) thread.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+}  // namespace
+}  // namespace dct_ii_test
