@@ -4,7 +4,9 @@
 //   dctref [--direct] [--hex] [FILE]...
 //
 // Each non-blank line of the input is one table of samples, separated by
-// spaces or tabs, '#' starting a comment to the end of the line. For each
+// spaces, tabs or commas, '#' starting a comment to the end of the line. Input
+// as other programs write it is read as it is: CR LF line ends, a UTF-8
+// byte-order mark at the start of each input, comma-separated rows. For each
 // table one line is written: its coefficients
 //
 //   X[k] = 2 * sum_{j=0}^{N-1} x[j] * cos(pi * k * (2j + 1) / (2N)),  k = 0 .. N-1
@@ -36,18 +38,30 @@ constexpr char kUsage[] =
     "Usage: dctref [--direct] [--hex] [FILE]...\n"
     "Writes the unnormalised DCT-II of each table of samples read from the FILEs\n"
     "(standard input when there are none, or for -): one line of coefficients\n"
-    "for each non-blank input line of numbers separated by spaces or tabs;\n"
-    "'#' starts a comment.\n"
+    "for each non-blank input line of numbers separated by spaces, tabs or commas;\n"
+    "'#' starts a comment. CR LF line ends and a UTF-8 byte-order mark are read too.\n"
     "\n"
-    "  --direct   the bits of the direct double sum (DCT_II) instead of the\n"
-    "             correctly rounded coefficients (DCT_II_exact)\n"
-    "  --hex      C99 hexadecimal floating point instead of the shortest decimal\n"
-    "             that reads back as the same double\n"
-    "  --help     display this help and exit\n"
-    "  --version  output version information and exit\n"
+    "  --direct    the bits of the direct double sum (DCT_II) instead of the\n"
+    "              correctly rounded coefficients (DCT_II_exact)\n"
+    "  --hex       C99 hexadecimal floating point instead of the shortest decimal\n"
+    "              that reads back as the same double\n"
+    "  -h, --help  display this help and exit\n"
+    "  --version   output version information and exit\n"
     "\n"
     "Exit status: 0 success, 1 bad input, an unreadable file or a failed write,\n"
     "2 a bad option.\n";
+
+// Messages about the input say what is wrong and what is accepted.
+constexpr char kNumberAccepted[] =
+    " (expected a decimal or hexadecimal floating-point number, inf or nan;"
+    " samples are separated by spaces, tabs or commas)";
+constexpr char kLargestAccepted[] =
+    " (the largest is 1.7976931348623157e+308; an infinity is written inf)";
+constexpr char kNoSampleBefore[] =
+    "empty field: no sample before this comma (a comma stands between two samples)";
+constexpr char kNoSampleAfter[] =
+    "empty field: no sample after this comma (a comma stands between two samples)";
+constexpr char kNul[] = "NUL byte: '\\x00' (the input must be text, ASCII or UTF-8)";
 
 struct Options {
     bool direct = false;
@@ -57,9 +71,44 @@ struct Options {
 
 // Where the current line came from, for messages.
 struct Place {
-    const char *file;
+    std::string file;  // as shown
     unsigned long line;
 };
+
+// Text for a message, a byte that would not show as itself escaped the C way
+// (\r, \t, \\, \xNN) so that the message says exactly what the input holds and
+// no control byte reaches the terminal. Bytes from 0x80 on are escaped too
+// unless `keep_utf8` (file names, where they are the user's own letters): in
+// a sample they are what looks like a number and is not, a Unicode minus sign
+// or a no-break space.
+std::string Shown(const std::string &text, const bool keep_utf8 = false) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if ((byte >= 0x20 && byte < 0x7f) || (keep_utf8 && byte >= 0x80)) {
+            shown += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        }
+    }
+    return shown;
+}
+
+// One message about the input, at a column counted in bytes from 1; false,
+// for the caller to return.
+bool Refuse(const Place &place, const std::size_t column, const std::string &what) {
+    std::fprintf(stderr, "dctref: %s:%lu:%zu: %s\n", place.file.c_str(), place.line, column,
+                 what.c_str());
+    return false;
+}
 
 [[noreturn]] void WriteFailed() {
     std::fprintf(stderr, "dctref: write error: %s\n", std::strerror(errno));
@@ -80,45 +129,77 @@ std::size_t Format(const double value, const bool hex, char *out, std::size_t si
     return static_cast<std::size_t>(result.ptr - out);
 }
 
-// Parses one sample. Returns nullptr on success, else what was wrong.
-const char *ParseSample(const std::string &token, double &value) {
+// Parses one sample, which holds no NUL byte. Returns an empty string on
+// success, else what was wrong and what is accepted.
+std::string ParseSample(const std::string &token, double &value) {
     errno = 0;
     char *end = nullptr;
     value = std::strtod(token.c_str(), &end);
-    if (end == token.c_str() || *end != '\0') return "not a number";
+    const std::string shown = "'" + Shown(token) + "'";
+    if (end != token.c_str() + token.size()) return "not a number: " + shown + kNumberAccepted;
     // strtod says ERANGE both for overflow (value +-HUGE_VAL) and for
     // underflow (value the correctly rounded subnormal or zero, which is kept).
-    if (errno == ERANGE && std::isinf(value)) return "beyond the largest double";
-    return nullptr;
+    if (errno == ERANGE && std::isinf(value)) {
+        return "beyond the largest double: " + shown + kLargestAccepted;
+    }
+    return "";
+}
+
+bool IsBlank(const char c) { return c == ' ' || c == '\t'; }
+
+// Reads one line's samples (the line end already taken off); false, with a
+// message, at the first thing that is not one. Spaces and tabs separate
+// samples, and so does one comma, with or without blanks around it; a comma
+// without a sample on each side would be a missing value, and is refused.
+bool ReadSamples(const std::string &line, const Place &place, std::vector<double> &samples) {
+    samples.clear();
+    const std::size_t end = std::min(line.find('#'), line.size());
+    std::size_t at = 0;
+    std::size_t comma = std::string::npos;  // the last comma, while no sample follows it
+    while (true) {
+        while (at < end && IsBlank(line[at])) ++at;
+        if (at >= end) break;
+        if (line[at] == ',') {
+            if (samples.empty() || comma != std::string::npos) {
+                return Refuse(place, at + 1, kNoSampleBefore);
+            }
+            comma = at++;
+            continue;
+        }
+        std::size_t stop = at;
+        while (stop < end && !IsBlank(line[stop]) && line[stop] != ',') ++stop;
+        const std::string token = line.substr(at, stop - at);
+        // strtod would stop at a NUL byte and take what comes before it for
+        // the whole sample.
+        if (const std::size_t nul = token.find('\0'); nul != std::string::npos) {
+            return Refuse(place, at + nul + 1, kNul);
+        }
+        double value = 0.0;
+        if (const std::string problem = ParseSample(token, value); !problem.empty()) {
+            return Refuse(place, at + 1, problem);
+        }
+        if (samples.size() >= static_cast<std::size_t>(INT32_MAX)) {
+            return Refuse(place, at + 1,
+                          "more than " + std::to_string(INT32_MAX) + " samples in one table");
+        }
+        samples.push_back(value);
+        comma = std::string::npos;
+        at = stop;
+    }
+    if (comma != std::string::npos) {
+        return Refuse(place, comma + 1, kNoSampleAfter);
+    }
+    if (const std::size_t nul = line.find('\0', end); nul != std::string::npos) {
+        return Refuse(place, nul + 1, kNul);
+    }
+    return true;
 }
 
 // Transforms one line's table and writes its line; false (with a message) on
 // bad input or a failed transform, writing nothing for the table.
 bool TransformLine(const std::string &line, const Place &place, const Options &options,
                    std::vector<double> &samples, std::vector<double> &coefficients) {
-    samples.clear();
-    std::size_t at = 0;
-    const std::size_t end = std::min(line.find('#'), line.size());
-    while (true) {
-        while (at < end && (line[at] == ' ' || line[at] == '\t')) ++at;
-        if (at >= end) break;
-        std::size_t stop = at;
-        while (stop < end && line[stop] != ' ' && line[stop] != '\t') ++stop;
-        const std::string token = line.substr(at, stop - at);
-        double value = 0.0;
-        if (const char *problem = ParseSample(token, value)) {
-            std::fprintf(stderr, "dctref: %s:%lu:%zu: %s: '%s'\n", place.file, place.line, at + 1,
-                         problem, token.c_str());
-            return false;
-        }
-        if (samples.size() >= static_cast<std::size_t>(INT32_MAX)) {
-            std::fprintf(stderr, "dctref: %s:%lu:%zu: more than %d samples in one table\n",
-                         place.file, place.line, at + 1, INT32_MAX);
-            return false;
-        }
-        samples.push_back(value);
-        at = stop;
-    }
+    if (!ReadSamples(line, place, samples)) return false;
     if (samples.empty()) return true;  // a blank or comment-only line
 
     const auto count = static_cast<std::int32_t>(samples.size());
@@ -129,8 +210,8 @@ bool TransformLine(const std::string &line, const Place &place, const Options &o
         const char *why = status == DCT_II_ERROR_MEMORY      ? "out of memory"
                           : status == DCT_II_ERROR_UNDECIDED ? "no correctly rounded value found"
                                                              : "unexpected status";
-        std::fprintf(stderr, "dctref: %s:%lu: the transform failed: %s\n", place.file, place.line,
-                     why);
+        std::fprintf(stderr, "dctref: %s:%lu: the transform failed: %s\n", place.file.c_str(),
+                     place.line, why);
         return false;
     }
     char text[64];
@@ -142,21 +223,33 @@ bool TransformLine(const std::string &line, const Place &place, const Options &o
     return true;
 }
 
-// Reads one input to its end, line by line; false at the first error.
-bool TransformStream(std::FILE *in, const char *name, const Options &options,
+// Reads one input to its end, line by line; false at the first error. Line
+// ends are LF or CR LF. A UTF-8 byte-order mark, which some editors and
+// spreadsheets write first, is skipped at the start; columns count from the
+// byte after it. A UTF-16 one means text this reader cannot read at all.
+bool TransformStream(std::FILE *in, const std::string &name, const Options &options,
                      std::vector<double> &samples, std::vector<double> &coefficients) {
     std::string line;
-    Place place{name, 0};
+    Place place{Shown(name, true), 0};
     int c;
     while (true) {
         line.clear();
         while ((c = std::getc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
         if (c == EOF && std::ferror(in)) {
-            std::fprintf(stderr, "dctref: %s: %s\n", name, std::strerror(errno));
+            std::fprintf(stderr, "dctref: %s: %s\n", place.file.c_str(), std::strerror(errno));
             return false;
         }
         if (c == EOF && line.empty()) return true;
-        ++place.line;
+        if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+        if (++place.line == 1) {
+            if (line.compare(0, 3, "\xef\xbb\xbf") == 0) {
+                line.erase(0, 3);
+            } else if (line.compare(0, 2, "\xff\xfe") == 0 || line.compare(0, 2, "\xfe\xff") == 0) {
+                return Refuse(place, 1,
+                              "UTF-16 byte-order mark: '" + Shown(line.substr(0, 2)) +
+                                  "' (the input must be ASCII or UTF-8, not UTF-16)");
+            }
+        }
         if (!TransformLine(line, place, options, samples, coefficients)) return false;
         if (c == EOF) return true;
     }
@@ -173,10 +266,11 @@ int Run(const Options &options) {
         } else {
             std::FILE *in = std::fopen(file.c_str(), "r");
             if (in == nullptr) {
-                std::fprintf(stderr, "dctref: %s: %s\n", file.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "dctref: %s: %s\n", Shown(file, true).c_str(),
+                             std::strerror(errno));
                 ok = false;
             } else {
-                ok = TransformStream(in, file.c_str(), options, samples, coefficients);
+                ok = TransformStream(in, file, options, samples, coefficients);
                 std::fclose(in);
             }
         }
@@ -204,7 +298,7 @@ int main(int argc, char **argv) {
             options.direct = true;
         } else if (argument == "--hex") {
             options.hex = true;
-        } else if (argument == "--help") {
+        } else if (argument == "-h" || argument == "--help") {
             Put(kUsage, sizeof kUsage - 1);
             if (std::fflush(stdout) != 0) WriteFailed();
             return 0;
@@ -218,7 +312,8 @@ int main(int argc, char **argv) {
             if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) WriteFailed();
             return 0;
         } else {
-            std::fprintf(stderr, "dctref: unrecognized option '%s'\n%s", argument.c_str(), kUsage);
+            std::fprintf(stderr, "dctref: unrecognized option '%s'\n%s", Shown(argument).c_str(),
+                         kUsage);
             return 2;
         }
     }

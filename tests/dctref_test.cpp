@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// dctref as a user runs it: input and output cases, each error path with its
-// message and status, files and standard input in order.
+// dctref as a user runs it: input and output cases, input as other programs
+// write it, each error path with its message and status, files and standard
+// input in order.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 
 namespace dct_ii_test {
 namespace {
+
+using namespace std::string_literals;  // "..."s keeps NUL bytes
 
 const std::string kDctref = DCT_II_DCTREF_PROGRAM;
 const std::string kBuiltInTable = "0.35 0.35 -0.37 -0.335 -0.285 -0.23 -0.215 0.0\n";
@@ -63,40 +68,64 @@ TEST_P(DctrefIoTest, WritesTheExpectedLinesAndSucceeds) {
 // rounded values IEEE 754's correctly rounded square root gives.
 INSTANTIATE_TEST_SUITE_P(
     Cases, DctrefIoTest,
-    ::testing::Values(IoCase{"one_sample", {}, "1\n", "2\n"},
-                      IoCase{"two_samples", {}, "1 -1\n", "0 " + Shortest(std::sqrt(8.0)) + "\n"},
-                      IoCase{"hex", {"--hex"}, "0.5 0.5\n", "0x1p+1 0x0p+0\n"},
-                      IoCase{
-                          "no_final_line_feed", {}, "1 2", "6 " + Shortest(-std::sqrt(2.0)) + "\n"},
-                      IoCase{"comments_blank_lines_and_tabs",
-                             {},
-                             "# a header\n\n \t \n1 # one\n\t2\t# two\n#\n",
-                             "2\n4\n"},
-                      IoCase{"hexadecimal_and_special_samples",
-                             {},
-                             "0x1.8p1\ninf\n-inf\nnan\n-0\n",
-                             "6\ninf\n-inf\nnan\n0\n"},
-                      // 3e-324 reads as the smallest subnormal, 1e-400 as zero: no error.
-                      IoCase{"subnormal_and_underflowing_samples",
-                             {},
-                             "0x1p-1074\n3e-324 1e-400\n",
-                             "1e-323\n1e-323 5e-324\n"},
-                      IoCase{"empty_input", {}, "", ""},
-                      IoCase{"options_after_the_input_name", {"-", "--hex"}, "1\n", "0x1p+1\n"},
-                      // --direct gives the bits of DCT_II (checked against the reference
-                      // values in golden_test.cpp), here from the same C library.
-                      IoCase{"direct_is_the_programs_bits",
-                             {"--direct", "--hex"},
-                             kBuiltInTable,
-                             [] {
-                                 const std::vector<double> direct = Transform(
-                                     {0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0});
-                                 std::string line;
-                                 for (std::size_t k = 0; k < direct.size(); ++k) {
-                                     line += (k ? " " : "") + Hex(direct[k]);
-                                 }
-                                 return line + "\n";
-                             }()}),
+    ::testing::Values(
+        IoCase{"one_sample", {}, "1\n", "2\n"},
+        IoCase{"two_samples", {}, "1 -1\n", "0 " + Shortest(std::sqrt(8.0)) + "\n"},
+        IoCase{"hex", {"--hex"}, "0.5 0.5\n", "0x1p+1 0x0p+0\n"},
+        IoCase{"no_final_line_feed", {}, "1 2", "6 " + Shortest(-std::sqrt(2.0)) + "\n"},
+        IoCase{"comments_blank_lines_and_tabs",
+               {},
+               "# a header\n\n \t \n1 # one\n\t2\t# two\n#\n",
+               "2\n4\n"},
+        IoCase{"hexadecimal_and_special_samples",
+               {},
+               "0x1.8p1\ninf\n-inf\nnan\n-0\n",
+               "6\ninf\n-inf\nnan\n0\n"},
+        // 3e-324 reads as the smallest subnormal, 1e-400 as zero: no error.
+        IoCase{"subnormal_and_underflowing_samples",
+               {},
+               "0x1p-1074\n3e-324 1e-400\n",
+               "1e-323\n1e-323 5e-324\n"},
+        IoCase{"empty_input", {}, "", ""},
+        // A Windows line end is LF with a CR before it, on every kind of line.
+        IoCase{"crlf_line_ends",
+               {},
+               "# a header\r\n\r\n1 # one\r\n1 -1\r\n \t\r\n2",
+               "2\n0 " + Shortest(std::sqrt(8.0)) + "\n4\n"},
+        IoCase{"byte_order_mark_at_the_start",
+               {},
+               "\xef\xbb\xbf"
+               "1 -1\n",
+               "0 " + Shortest(std::sqrt(8.0)) + "\n"},
+        IoCase{
+            "byte_order_mark_before_a_comment_line", {}, "\xef\xbb\xbf# samples\r\n1\r\n", "2\n"},
+        IoCase{"commas_with_and_without_blanks",
+               {},
+               "1,-1\n1, -1\n1 ,-1\n1\t,\t-1\n",
+               [] {
+                   const std::string line = "0 " + Shortest(std::sqrt(8.0)) + "\n";
+                   return line + line + line + line;
+               }()},
+        // A comma is never a decimal separator: 1,5 is the table {1, 5}.
+        IoCase{"comma_between_digits_separates_two_samples",
+               {},
+               "\t1,5\n",
+               "12 " + Shortest(-std::sqrt(32.0)) + "\n"},
+        IoCase{"options_after_the_input_name", {"-", "--hex"}, "1\n", "0x1p+1\n"},
+        // --direct gives the bits of DCT_II (checked against the reference
+        // values in golden_test.cpp), here from the same C library.
+        IoCase{"direct_is_the_programs_bits",
+               {"--direct", "--hex"},
+               kBuiltInTable,
+               [] {
+                   const std::vector<double> direct =
+                       Transform({0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0});
+                   std::string line;
+                   for (std::size_t k = 0; k < direct.size(); ++k) {
+                       line += (k ? " " : "") + Hex(direct[k]);
+                   }
+                   return line + "\n";
+               }()}),
     [](const ::testing::TestParamInfo<IoCase> &info) { return std::string(info.param.name); });
 
 // By default the coefficients are DCT_II_exact's (checked against an
@@ -139,8 +168,21 @@ TEST(DctrefTest, DefaultIsTheCorrectlyRoundedCoefficientsInShortestDecimals) {
     EXPECT_FALSE(std::getline(decimal_lines, input)) << "more lines than tables";
 }
 
-// Bad input: the message names the place and the problem, nothing is written
-// for that table, the lines before it stay written, and the status is 1.
+// Bad input: the message names the place, what is wrong and what is accepted,
+// nothing is written for that table, the lines before it stay written, and
+// the status is 1. The endings of the messages, with their line feeds:
+const std::string kNumberAccepted =
+    " (expected a decimal or hexadecimal floating-point number, inf or nan; samples are "
+    "separated by spaces, tabs or commas)\n";
+const std::string kLargestAccepted = " (the largest is " +
+                                     Shortest(std::numeric_limits<double>::max()) +
+                                     "; an infinity is written inf)\n";
+const std::string kNoSampleBefore =
+    "empty field: no sample before this comma (a comma stands between two samples)\n";
+const std::string kNoSampleAfter =
+    "empty field: no sample after this comma (a comma stands between two samples)\n";
+const std::string kNul = "NUL byte: '\\x00' (the input must be text, ASCII or UTF-8)\n";
+
 struct ErrorCase {
     const char *name;
     std::vector<std::string> arguments;
@@ -169,32 +211,185 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "1\n3 x 4\n5\n",
                   "2\n",
-                  "dctref: (standard input):2:3: not a number: 'x'\n"},
+                  "dctref: (standard input):2:3: not a number: 'x'" + kNumberAccepted},
         ErrorCase{"trailing_characters",
                   {},
                   "1.5x\n",
                   "",
-                  "dctref: (standard input):1:1: not a number: '1.5x'\n"},
-        ErrorCase{"comma_decimal",
+                  "dctref: (standard input):1:1: not a number: '1.5x'" + kNumberAccepted},
+        // What other programs may write and this one does not read.
+        ErrorCase{"semicolons",
                   {},
-                  "\t1,5\n",
+                  "1;2\n",
                   "",
-                  "dctref: (standard input):1:2: not a number: '1,5'\n"},
-        ErrorCase{"beyond_the_largest_double",
+                  "dctref: (standard input):1:1: not a number: '1;2'" + kNumberAccepted},
+        ErrorCase{"quoted_fields",
                   {},
-                  "2 1e999\n",
+                  "\"1\",\"2\"\n",
                   "",
-                  "dctref: (standard input):1:3: beyond the largest double: '1e999'\n"},
-        ErrorCase{"beyond_the_largest_negative",
+                  "dctref: (standard input):1:1: not a number: '\"1\"'" + kNumberAccepted},
+        ErrorCase{"a_header_row",
                   {},
-                  "-1e400\n",
+                  "time,value\r\n0,1\r\n",
                   "",
-                  "dctref: (standard input):1:1: beyond the largest double: '-1e400'\n"},
+                  "dctref: (standard input):1:1: not a number: 'time'" + kNumberAccepted},
+        ErrorCase{
+            "beyond_the_largest_double",
+            {},
+            "2 1e999\n",
+            "",
+            "dctref: (standard input):1:3: beyond the largest double: '1e999'" + kLargestAccepted},
+        ErrorCase{
+            "beyond_the_largest_negative",
+            {},
+            "-1e400\n",
+            "",
+            "dctref: (standard input):1:1: beyond the largest double: '-1e400'" + kLargestAccepted},
+        ErrorCase{
+            "beyond_the_largest_double_after_a_comma",
+            {},
+            "2,1e999\n",
+            "",
+            "dctref: (standard input):1:3: beyond the largest double: '1e999'" + kLargestAccepted},
+        // A comma with no sample on one side stands for a missing value.
+        ErrorCase{"empty_field_between_commas",
+                  {},
+                  "1\n1,,2\n",
+                  "2\n",
+                  "dctref: (standard input):2:3: " + kNoSampleBefore},
+        ErrorCase{"blank_field_between_commas",
+                  {},
+                  "1, \t,2\n",
+                  "",
+                  "dctref: (standard input):1:5: " + kNoSampleBefore},
+        ErrorCase{
+            "leading_comma", {}, ",1\n", "", "dctref: (standard input):1:1: " + kNoSampleBefore},
+        ErrorCase{"leading_comma_after_blanks",
+                  {},
+                  " \t,1\n",
+                  "",
+                  "dctref: (standard input):1:3: " + kNoSampleBefore},
+        ErrorCase{"comma_alone", {}, ",\n", "", "dctref: (standard input):1:1: " + kNoSampleBefore},
+        ErrorCase{
+            "trailing_comma", {}, "1,2,\n", "", "dctref: (standard input):1:4: " + kNoSampleAfter},
+        ErrorCase{"trailing_comma_and_blanks_before_crlf",
+                  {},
+                  "1,2 , \r\n",
+                  "",
+                  "dctref: (standard input):1:5: " + kNoSampleAfter},
+        ErrorCase{"trailing_comma_before_a_comment",
+                  {},
+                  "1,2,# the last\n",
+                  "",
+                  "dctref: (standard input):1:4: " + kNoSampleAfter},
+        // strtod stops at a NUL byte: each is refused, at its own column.
+        ErrorCase{"nul_byte_inside_a_sample",
+                  {},
+                  "1\0abc 2\n"s,
+                  "",
+                  "dctref: (standard input):1:2: " + kNul},
+        ErrorCase{
+            "nul_byte_after_a_sample", {}, "1 2\0\n"s, "", "dctref: (standard input):1:4: " + kNul},
+        ErrorCase{"nul_byte_alone_after_a_good_line",
+                  {},
+                  "1\n\0\n"s,
+                  "2\n",
+                  "dctref: (standard input):2:1: " + kNul},
+        ErrorCase{"nul_byte_in_a_comment",
+                  {},
+                  "1 # a\0b\n"s,
+                  "",
+                  "dctref: (standard input):1:6: " + kNul},
+        // Only CR LF is a line end: a CR anywhere else is a stray byte.
+        ErrorCase{"carriage_return_inside_a_line",
+                  {},
+                  "1\r2\n",
+                  "",
+                  "dctref: (standard input):1:1: not a number: '1\\r2'" + kNumberAccepted},
+        ErrorCase{"two_carriage_returns_before_the_line_feed",
+                  {},
+                  "1 2\r\r\n",
+                  "",
+                  "dctref: (standard input):1:3: not a number: '2\\r'" + kNumberAccepted},
+        ErrorCase{"carriage_return_at_the_end_of_input",
+                  {},
+                  "1 2\r",
+                  "",
+                  "dctref: (standard input):1:3: not a number: '2\\r'" + kNumberAccepted},
+        // A byte-order mark is skipped only as the first bytes of an input,
+        // and columns count from the byte after it.
+        ErrorCase{
+            "byte_order_mark_after_the_start",
+            {},
+            "1\n\xef\xbb\xbf"
+            "2\n",
+            "2\n",
+            "dctref: (standard input):2:1: not a number: '\\xef\\xbb\\xbf2'" + kNumberAccepted},
+        ErrorCase{
+            "second_byte_order_mark",
+            {},
+            "\xef\xbb\xbf\xef\xbb\xbf"
+            "1\n",
+            "",
+            "dctref: (standard input):1:1: not a number: '\\xef\\xbb\\xbf1'" + kNumberAccepted},
+        ErrorCase{"column_after_a_byte_order_mark",
+                  {},
+                  "\xef\xbb\xbf"
+                  "1 x\n",
+                  "",
+                  "dctref: (standard input):1:3: not a number: 'x'" + kNumberAccepted},
+        ErrorCase{"utf16_little_endian",
+                  {},
+                  "\xff\xfe\x31\0\n\0"s,
+                  "",
+                  "dctref: (standard input):1:1: UTF-16 byte-order mark: '\\xff\\xfe' "
+                  "(the input must be ASCII or UTF-8, not UTF-16)\n"},
+        ErrorCase{"utf16_big_endian",
+                  {},
+                  "\xfe\xff\0\x31\0\n"s,
+                  "",
+                  "dctref: (standard input):1:1: UTF-16 byte-order mark: '\\xfe\\xff' "
+                  "(the input must be ASCII or UTF-8, not UTF-16)\n"},
+        // Unprintable bytes are shown escaped, never raw; so are the bytes of
+        // characters that look like parts of a number: a Unicode minus sign, a
+        // no-break space.
+        ErrorCase{
+            "unicode_minus_sign",
+            {},
+            "\xe2\x88\x92"
+            "1\n",
+            "",
+            "dctref: (standard input):1:1: not a number: '\\xe2\\x88\\x921'" + kNumberAccepted},
+        ErrorCase{"no_break_space",
+                  {},
+                  "1\xc2\xa0"
+                  "2\n",
+                  "",
+                  "dctref: (standard input):1:1: not a number: '1\\xc2\\xa02'" + kNumberAccepted},
+        ErrorCase{"control_bytes_and_backslash",
+                  {},
+                  "\x1b[2J\\\x7f\x01\n",
+                  "",
+                  "dctref: (standard input):1:1: not a number: '\\x1b[2J\\\\\\x7f\\x01'" +
+                      kNumberAccepted},
         ErrorCase{"missing_file",
                   {"/nonexistent/dctref-input"},
                   "",
                   "",
                   "dctref: /nonexistent/dctref-input: No such file or directory\n"},
+        // A file name's control bytes are escaped; its UTF-8 letters are its own.
+        ErrorCase{"missing_file_with_a_control_byte_in_its_name",
+                  {"/nonexistent/a\x1b[2Jb"},
+                  "",
+                  "",
+                  "dctref: /nonexistent/a\\x1b[2Jb: No such file or directory\n"},
+        ErrorCase{"missing_file_with_a_utf8_name",
+                  {"/nonexistent/donn\xc3\xa9"
+                   "es.csv"},
+                  "",
+                  "",
+                  "dctref: /nonexistent/donn\xc3\xa9"
+                  "es.csv: No such file or directory\n"},
         ErrorCase{"dash_dash_makes_a_file_name",
                   {"--", "--hex"},
                   "",
@@ -216,11 +411,11 @@ class DctrefFileTest : public ::testing::Test {
     }
     std::string Write(const std::string &name, const std::string &text) {
         const std::string path = folder_ + "/" + name;
-        std::FILE *file = std::fopen(path.c_str(), "w");
+        std::FILE *file = std::fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr) << path;
         if (file != nullptr) {
-            std::fputs(text.c_str(), file);
-            std::fclose(file);
+            EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size()) << path;
+            EXPECT_EQ(std::fclose(file), 0) << path;
         }
         files_.push_back(path);
         return path;
@@ -244,7 +439,59 @@ TEST_F(DctrefFileTest, BadLineInAFileNamesTheFileAndStopsThere) {
     const ChildOutcome outcome = RunDctref({good, bad, good}, "");
     EXPECT_EQ(outcome.exit_status, 1) << outcome;
     EXPECT_EQ(outcome.out, "2\n4\n");
-    EXPECT_EQ(outcome.err, "dctref: " + bad + ":3:1: not a number: '0x'\n");
+    EXPECT_EQ(outcome.err, "dctref: " + bad + ":3:1: not a number: '0x'" + kNumberAccepted);
+}
+
+// Each input may start with its own byte-order mark, a file's or standard
+// input's, and may end its lines with CR LF: as a spreadsheet's "CSV UTF-8"
+// export does.
+TEST_F(DctrefFileTest, EachInputMayStartWithAByteOrderMark) {
+    const std::string first = Write("first.csv",
+                                    "\xef\xbb\xbf"
+                                    "1\r\n");
+    const std::string second = Write("second.csv",
+                                     "\xef\xbb\xbf"
+                                     "2,2\r\n");
+    const ChildOutcome outcome = RunDctref({first, "-", second},
+                                           "\xef\xbb\xbf"
+                                           "3\r\n");
+    EXPECT_EQ(outcome.exit_status, 0) << outcome;
+    EXPECT_EQ(outcome.out, "2\n6\n8 0\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+// Tables as other programs write them read as the same tables written with
+// spaces: the coefficients are those of the plain input, bit for bit. Each
+// input is what that program writes, byte for byte.
+TEST(DctrefTest, TablesAsOtherProgramsWriteThemReadAsTheSameTables) {
+    const std::string plain = "0.35 -0.37 1e-300\n2.5 -1 0\n";
+    const ChildOutcome expected = RunDctref({"--hex"}, plain);
+    ASSERT_EQ(expected.exit_status, 0) << expected;
+    ASSERT_EQ(std::count(expected.out.begin(), expected.out.end(), '\n'), 2) << expected.out;
+    const struct {
+        const char *writer;
+        std::string text;
+    } inputs[] = {
+        {"numpy.savetxt(file, table, delimiter=\",\")",
+         "3.499999999999999778e-01,-3.699999999999999956e-01,1.000000000000000025e-300\n"
+         "2.500000000000000000e+00,-1.000000000000000000e+00,0.000000000000000000e+00\n"},
+        {"numpy.savetxt(file, table, delimiter=\"\\t\")",
+         "3.499999999999999778e-01\t-3.699999999999999956e-01\t1.000000000000000025e-300\n"
+         "2.500000000000000000e+00\t-1.000000000000000000e+00\t0.000000000000000000e+00\n"},
+        {"Python's csv.writer, CR LF line ends", "0.35,-0.37,1e-300\r\n2.5,-1.0,0.0\r\n"},
+        {"a spreadsheet's CSV UTF-8: a byte-order mark and CR LF",
+         "\xef\xbb\xbf"
+         "0.35,-0.37,1E-300\r\n2.5,-1,0\r\n"},
+        {"commas with blanks around them", "0.35, -0.37 ,1e-300\n 2.5 , -1,\t0 \n"},
+        {"commas and blanks mixed", "0.35,-0.37 1e-300\n2.5\t-1,0\n"},
+        {"CR LF, blank and comment lines", "# table\r\n0.35 -0.37 1e-300\r\n\r\n2.5 -1 0\r\n"},
+    };
+    for (const auto &input : inputs) {
+        const ChildOutcome outcome = RunDctref({"--hex"}, input.text);
+        EXPECT_EQ(outcome.exit_status, 0) << input.writer << ": " << outcome;
+        EXPECT_EQ(outcome.out, expected.out) << input.writer;
+        EXPECT_EQ(outcome.err, "") << input.writer;
+    }
 }
 
 TEST(DctrefTest, FailedWriteEndsWithStatusOne) {
@@ -253,13 +500,17 @@ TEST(DctrefTest, FailedWriteEndsWithStatusOne) {
     EXPECT_EQ(outcome.err, "dctref: write error: No space left on device\n");
 }
 
-// --help and --version as GNU tools have them; a bad option gives the usage
-// on standard error and status 2.
+// --help (and -h) and --version as GNU tools have them; a bad option gives
+// the usage on standard error and status 2.
 TEST(DctrefTest, HelpVersionAndBadOptions) {
-    const ChildOutcome help = RunDctref({"--help"}, "");
-    EXPECT_EQ(help.exit_status, 0) << help;
-    EXPECT_EQ(help.out.rfind("Usage: dctref [--direct] [--hex] [FILE]...\n", 0), 0u) << help.out;
-    EXPECT_EQ(help.err, "");
+    for (const std::string option : {"--help", "-h"}) {
+        const ChildOutcome help = RunDctref({option, "/nonexistent/dctref-input"}, "");
+        EXPECT_EQ(help.exit_status, 0) << option << ": " << help;
+        EXPECT_EQ(help.out.rfind("Usage: dctref [--direct] [--hex] [FILE]...\n", 0), 0u)
+            << option << ": " << help.out;
+        EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "") << option;
+    }
 
     const ChildOutcome version = RunDctref({"--version"}, "");
     EXPECT_EQ(version.exit_status, 0) << version;
@@ -267,7 +518,7 @@ TEST(DctrefTest, HelpVersionAndBadOptions) {
               "dctref (DCT-II) " + std::string(DCT_II_PROJECT_VERSION));
     EXPECT_EQ(version.err, "");
 
-    for (const std::string option : {"--frobnicate", "-x", "--HEX"}) {
+    for (const std::string option : {"--frobnicate", "-x", "--HEX", "-H", "-help", "--h"}) {
         const ChildOutcome bad = RunDctref({option}, "1\n");
         EXPECT_EQ(bad.exit_status, 2) << option << ": " << bad;
         EXPECT_EQ(bad.out, "") << option;
@@ -275,6 +526,11 @@ TEST(DctrefTest, HelpVersionAndBadOptions) {
                   0u)
             << bad.err;
     }
+    // An option's control bytes are escaped too.
+    const ChildOutcome escaped = RunDctref({"-\x1b[2J"}, "");
+    EXPECT_EQ(escaped.exit_status, 2) << escaped;
+    EXPECT_EQ(escaped.err.rfind("dctref: unrecognized option '-\\x1b[2J'\nUsage: dctref", 0), 0u)
+        << escaped.err;
 }
 
 }  // namespace
