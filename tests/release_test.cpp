@@ -123,8 +123,16 @@ TEST(DebianTest, EachSymbolsMinimumVersionIsTheReleaseThatIntroducedIt) {
         EXPECT_EQ(minimum, introduced)
             << symbol << "(): the changelog names it first in " << introduced;
     }
-    // The three routines of DCT-II.h, each once.
-    EXPECT_EQ(symbols, (std::vector<std::string>{"DCT_II", "DCT_II_exact", "DCT_II_into"}));
+    // Every routine DCT-II.h exports, each once.
+    std::vector<std::string> declared;
+    const std::regex declaration(R"(^DCT_II_API [^(]*\b(\w+)\()");
+    for (const std::string &line : Lines(ReadText(kSource + "/DCT-II.h"))) {
+        std::smatch m;
+        if (std::regex_search(line, m, declaration)) declared.push_back(m[1]);
+    }
+    std::sort(declared.begin(), declared.end());
+    EXPECT_FALSE(declared.empty()) << "no DCT_II_API declaration in DCT-II.h";
+    EXPECT_EQ(symbols, declared);
 }
 
 // debian/control as stanzas of fields, continuation lines joined.
