@@ -4,7 +4,8 @@
 #   program      bin/DCT-II (static), bin/dctref, their man pages -> dct-ii
 #   library      lib/libdct_ii.so.1 and .so.1.x.y, shared builds  -> libdct-ii1
 #   development  the headers, lib/libdct_ii.so and libdct_ii.a,    -> libdct-ii-dev
-#                the CMake package DCT-II, the pkg-config module dct-ii
+#                the CMake package DCT-II, the pkg-config module
+#                dct-ii, the routines' man pages (section 3)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -13,9 +14,12 @@ set(DCT_II_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(TARGETS DCT-II dctref RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
-# Man pages are installed compressed, as Debian keeps them.
+# Man pages are installed compressed, as Debian keeps them: the programs' in
+# section 1, the routines' in section 3.
 find_program(DCT_II_GZIP gzip REQUIRED)
-foreach(page DCT-II.1 dctref.1)
+set(DCT_II_MAN_PAGES_1 DCT-II.1 dctref.1)
+set(DCT_II_MAN_PAGES_3 DCT_II.3 DCT_II_into.3 DCT_II_exact.3)
+foreach(page ${DCT_II_MAN_PAGES_1} ${DCT_II_MAN_PAGES_3})
   set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
   add_custom_command(OUTPUT ${compressed}
     COMMAND ${DCT_II_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/${page} > ${compressed}
@@ -24,7 +28,13 @@ foreach(page DCT-II.1 dctref.1)
   list(APPEND DCT_II_MAN_PAGES ${compressed})
 endforeach()
 add_custom_target(dct_ii_man_pages ALL DEPENDS ${DCT_II_MAN_PAGES})
-install(FILES ${DCT_II_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+list(TRANSFORM DCT_II_MAN_PAGES_1 PREPEND ${CMAKE_CURRENT_BINARY_DIR}/)
+list(TRANSFORM DCT_II_MAN_PAGES_1 APPEND .gz)
+list(TRANSFORM DCT_II_MAN_PAGES_3 PREPEND ${CMAKE_CURRENT_BINARY_DIR}/)
+list(TRANSFORM DCT_II_MAN_PAGES_3 APPEND .gz)
+install(FILES ${DCT_II_MAN_PAGES_1} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+install(FILES ${DCT_II_MAN_PAGES_3} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  COMPONENT development)
 
 set(DCT_II_LIBRARY_TARGETS dct_ii)
 if(TARGET dct_ii_static)
