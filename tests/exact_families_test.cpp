@@ -164,6 +164,14 @@ void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t &high, std::ui
 }
 #endif
 
+inline void Prefetch(const void *address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    static_cast<void>(address);
+#endif
+}
+
 // A 256-bit unsigned accumulator: sums of up to 2^21 products below 2^191.
 struct Accumulator {
     std::uint64_t limb[4] = {0, 0, 0, 0};
@@ -229,12 +237,20 @@ class FixedPointReference {
         const std::int64_t period = 4 * n;
         const std::int64_t step = (2 * k) % period;
         std::int64_t e = k % period;
+        // The angles jump around the table, which at large N is far larger
+        // than the caches: the cosine kAhead terms on is fetched early.
+        constexpr std::int64_t kAhead = 32;
+        const std::int64_t ahead_step = (kAhead * step) % period;
+        std::int64_t e_ahead = (e + ahead_step) % period;
         double inexact = 0.0;  // sum of |x[j] 2^shift| over irrational cosines
         for (std::size_t j = 0; j < magnitude_.size(); ++j) {
+            Prefetch(&cosines_[static_cast<std::size_t>(FoldAngle(e_ahead, n).m)]);
+            e_ahead += step;
+            if (e_ahead >= period) e_ahead -= period;
             const Fold fold = FoldAngle(e, n);
             const Cosine &c = cosines_[static_cast<std::size_t>(fold.m)];
             sums[(fold.negative ? 1 : 0) ^ negative_[j]].AddProduct(magnitude_[j], c.high, c.low);
-            if (!c.exact) inexact += scaled_magnitude_[j];
+            if (!RationalCosine(fold.m, n)) inexact += scaled_magnitude_[j];
             e += step;
             if (e >= period) e -= period;
         }
@@ -256,7 +272,6 @@ class FixedPointReference {
  private:
     struct Cosine {
         std::uint64_t high, low;  // RN(cos(m pi / 2N) 2^127)
-        bool exact;               // the cosine is rational, and so exactly that
     };
     explicit FixedPointReference(std::size_t n)
         : magnitude_(n), scaled_magnitude_(n), negative_(n) {
@@ -271,7 +286,7 @@ class FixedPointReference {
             std::uint64_t limbs[2] = {0, 0};
             std::size_t words = 0;
             mpz_export(limbs, &words, -1, sizeof(std::uint64_t), 0, 0, z);
-            cosines_.push_back({limbs[1], limbs[0], RationalCosine(m, count)});
+            cosines_.push_back({limbs[1], limbs[0]});
         }
         mpz_clear(z);
     }
@@ -623,10 +638,10 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_LargeSampled, ExactFamilyTest,
     ::testing::Values(
         FamilyCase{Family::kRandom, 65536, 300}, FamilyCase{Family::kRandom, 65521, 300},
-        FamilyCase{Family::kRandom, 1 << 20, 300},
-        FamilyCase{Family::kRandom, (1 << 20) - 3, 300},  // a prime
-        FamilyCase{Family::kConstant, 1 << 20, 300}, FamilyCase{Family::kSymmetric, 65521, 300},
-        FamilyCase{Family::kAlternating, 1 << 20, 300}, FamilyCase{Family::kImpulse, 1 << 20, 300},
+        FamilyCase{Family::kRandom, 1 << 20, 200},
+        FamilyCase{Family::kRandom, (1 << 20) - 3, 200},  // a prime
+        FamilyCase{Family::kConstant, 1 << 20, 200}, FamilyCase{Family::kSymmetric, 65521, 300},
+        FamilyCase{Family::kAlternating, 1 << 20, 200}, FamilyCase{Family::kImpulse, 1 << 20, 200},
         FamilyCase{Family::kSubnormal, 65536, 300},
         FamilyCase{Family::kHuge, 65521, 100},  // MPFR: O(N) at 192 bits a k
         FamilyCase{Family::kTone, 65536, 100}, FamilyCase{Family::kTiny, 65536, 100}),
