@@ -8,7 +8,8 @@
 //     rounded once to a multiple of 2^-127, the products and their sum are
 //     exact integers, so the only error is that of the cosines, at most
 //     2^-128 of each sample's magnitude;
-//   * the direct sum in MPFR at 192 bits, then 640, for any finite table, with
+//   * the direct sum in MPFR at 192 bits, then 640 and 2400 (where every
+//     operation is exact for rational cosines), for any finite table, with
 //     the error bound of each step written out (MpfrReference);
 //   * facts that hold exactly where a sum lands on a rounding boundary, which
 //     no numerical evaluation decides: the zeros that symmetry forces (+0.0),
@@ -37,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "program_runner.h"
 #include "table_families.h"
 #include "test_support.h"
 
@@ -172,7 +174,7 @@ inline void Prefetch(const void *address) {
 #endif
 }
 
-// A 256-bit unsigned accumulator: sums of up to 2^21 products below 2^191.
+// A 256-bit unsigned accumulator: sums of up to 2^22 products below 2^189.
 struct Accumulator {
     std::uint64_t limb[4] = {0, 0, 0, 0};
     // Adds magnitude * (c_high 2^64 + c_low).
@@ -521,11 +523,21 @@ void PrintTo(const FamilyCase &c, std::ostream *os) { *os << CaseName(c); }
 
 class ExactFamilyTest : public ::testing::TestWithParam<FamilyCase> {};
 
+// Unoptimised builds (Debug, the sanitizers) run the reference ten times
+// slower: there, above N = 4096, a thousand coefficients stand for all.
+#ifdef __OPTIMIZE__
+constexpr int kSampledWhenUnoptimised = 0;
+#else
+constexpr int kSampledWhenUnoptimised = 1000;
+#endif
+
 TEST_P(ExactFamilyTest, IsCorrectlyRounded) {
     const FamilyCase &c = GetParam();
     const std::vector<double> x = FamilyTable(c.family, static_cast<std::size_t>(c.n));
-    ExpectCoefficients(
-        c.family, x, c.sampled > 0 ? SampledIndices(c.n, c.sampled) : AllIndices(c.n), CaseName(c));
+    int sampled = c.sampled;
+    if (sampled == 0 && c.n > 4096) sampled = kSampledWhenUnoptimised;
+    ExpectCoefficients(c.family, x, sampled > 0 ? SampledIndices(c.n, sampled) : AllIndices(c.n),
+                       CaseName(c));
 }
 
 std::string ParamName(const ::testing::TestParamInfo<FamilyCase> &info) {
@@ -657,6 +669,14 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
 #endif
 
+#ifndef DCT_II_TEST_SANITIZED
+
+// A limit on the address space of a process that runs under an emulator
+// (qemu-user, in a cross build) limits the emulator's own memory, not the
+// program's: the memory tests then say so and skip.
+constexpr const char *kUnderEmulator =
+    "under an emulator the address-space limit is the emulator's, not the program's";
+
 // The address space this process has mapped, in bytes.
 std::uint64_t MappedBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -730,9 +750,7 @@ std::vector<double> SentinelBlock(std::size_t n) {
 // rounded transform can work in the at most N bytes (2 bits a sample) left
 // over; the margins reach failures at different points of the call.
 TEST(ExactMemoryTest, AllocationFailureReturnsMemoryErrorAndLeavesTheBlock) {
-#ifdef DCT_II_TEST_SANITIZED
-    GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
-#else
+    if (RunsThroughEmulator()) GTEST_SKIP() << kUnderEmulator;
     const std::size_t n = std::size_t{1} << 22;
     const std::vector<double> samples = RandomSamples(n, 4242);
     std::vector<double> block = SentinelBlock(n);
@@ -743,7 +761,6 @@ TEST(ExactMemoryTest, AllocationFailureReturnsMemoryErrorAndLeavesTheBlock) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "margin " << margin << " bytes: " << Outcome(status);
     }
-#endif
 }
 
 // Margins rising by 16 KiB from none until the call succeeds, at N = 1024 on
@@ -752,9 +769,7 @@ TEST(ExactMemoryTest, AllocationFailureReturnsMemoryErrorAndLeavesTheBlock) {
 // be reported and leave the block, until the call has all it needs and gives
 // the coefficients it gives without a limit.
 TEST(ExactMemoryTest, EveryAllocationFailureIsReported) {
-#ifdef DCT_II_TEST_SANITIZED
-    GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
-#else
+    if (RunsThroughEmulator()) GTEST_SKIP() << kUnderEmulator;
     const std::vector<double> samples = FamilyTable(Family::kSymmetric, 1024);
     const std::vector<double> expected = Exact(samples);
     std::vector<double> block = SentinelBlock(samples.size());
@@ -768,8 +783,19 @@ TEST(ExactMemoryTest, EveryAllocationFailureIsReported) {
         ++failures;
     }
     std::cout << failures << " limits too small, each reported as DCT_II_ERROR_MEMORY\n";
-#endif
 }
+
+#else
+
+// The sanitizers reserve far more address space than any useful limit.
+TEST(ExactMemoryTest, AllocationFailureReturnsMemoryErrorAndLeavesTheBlock) {
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
+}
+TEST(ExactMemoryTest, EveryAllocationFailureIsReported) {
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
+}
+
+#endif  // DCT_II_TEST_SANITIZED
 
 }  // namespace
 }  // namespace dct_ii_test
