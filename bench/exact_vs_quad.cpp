@@ -246,25 +246,26 @@ void MeasureCase(Family family, std::int32_t n, const Options &options, int fd) 
     WriteAll(fd, line);
 }
 
-// Reads one line from fd within `seconds` (forever when negative); false on a
-// timeout or the end of the pipe.
-bool ReadLine(int fd, double seconds, std::string &line) {
+enum class Read { kLine, kEnd, kTimeout };
+
+// Reads one line from fd within `seconds` (forever when negative).
+Read ReadLine(int fd, double seconds, std::string &line) {
     line.clear();
     const auto started = std::chrono::steady_clock::now();
     for (;;) {
         int wait_ms = -1;
         if (seconds >= 0.0) {
             const double left = seconds - Seconds(started);
-            if (left <= 0.0) return false;
+            if (left <= 0.0) return Read::kTimeout;
             wait_ms = static_cast<int>(left * 1000.0) + 1;
         }
         pollfd ready{fd, POLLIN, 0};
         const int polled = poll(&ready, 1, wait_ms);
-        if (polled < 0) return false;
+        if (polled < 0) return Read::kEnd;
         if (polled == 0) continue;  // the deadline is checked above
         char c;
-        if (read(fd, &c, 1) != 1) return false;
-        if (c == '\n') return true;
+        if (read(fd, &c, 1) != 1) return Read::kEnd;
+        if (c == '\n') return Read::kLine;
         line += c;
     }
 }
@@ -302,16 +303,22 @@ void RunCase(Family family, std::int32_t n, const Options &options) {
     close(pipe_fds[1]);
     const std::string name = dct_ii_test::FamilyName(family);
     std::string line;
-    if (!ReadLine(pipe_fds[0], options.max_seconds, line)) {
+    const Read first_line = ReadLine(pipe_fds[0], options.max_seconds, line);
+    if (first_line != Read::kLine) {
         kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
         close(pipe_fds[0]);
-        std::printf("%8d %-12s skipped (over %g s)\n", n, name.c_str(), options.max_seconds);
+        if (first_line == Read::kTimeout) {
+            std::printf("%8d %-12s skipped (over %g s)\n", n, name.c_str(), options.max_seconds);
+        } else {
+            std::printf("%8d %-12s failed (child status %d)\n", n, name.c_str(), status);
+        }
         std::fflush(stdout);
         return;
     }
     const double first = std::atof(line.c_str() + std::strlen("first "));
-    const bool finished = ReadLine(pipe_fds[0], -1.0, line);
+    const bool finished = ReadLine(pipe_fds[0], -1.0, line) == Read::kLine;
     int status = 0;
     waitpid(child, &status, 0);
     close(pipe_fds[0]);
