@@ -523,19 +523,39 @@ void PrintTo(const FamilyCase &c, std::ostream *os) { *os << CaseName(c); }
 
 class ExactFamilyTest : public ::testing::TestWithParam<FamilyCase> {};
 
-// Unoptimised builds (Debug, the sanitizers) run the reference ten times
-// slower: there, above N = 4096, a thousand coefficients stand for all.
-#ifdef __OPTIMIZE__
-constexpr int kSampledWhenUnoptimised = 0;
+// Builds that run the reference ten times slower or more (unoptimised ones,
+// the sanitizers, a cross build under its emulator) let a few hundred
+// coefficients stand for all above N = 1024; under an emulator the largest
+// sizes are left to the native run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSlowBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSlowBuild = true;
+#elif defined(__OPTIMIZE__)
+constexpr bool kSlowBuild = false;
 #else
-constexpr int kSampledWhenUnoptimised = 1000;
+constexpr bool kSlowBuild = true;
 #endif
+#elif defined(__OPTIMIZE__)
+constexpr bool kSlowBuild = false;
+#else
+constexpr bool kSlowBuild = true;
+#endif
+constexpr int kSampledWhenSlow = 300;
+constexpr std::int64_t kLargestUnderEmulator = 65536;
 
 TEST_P(ExactFamilyTest, IsCorrectlyRounded) {
     const FamilyCase &c = GetParam();
+    const bool emulated = RunsThroughEmulator();
+    if (emulated && c.n > kLargestUnderEmulator) {
+        GTEST_SKIP() << "N = " << c.n << " is left to the native run";
+    }
     const std::vector<double> x = FamilyTable(c.family, static_cast<std::size_t>(c.n));
     int sampled = c.sampled;
-    if (sampled == 0 && c.n > 4096) sampled = kSampledWhenUnoptimised;
+    if ((kSlowBuild || emulated) && c.n > 1024 && (sampled == 0 || sampled > kSampledWhenSlow)) {
+        sampled = kSampledWhenSlow;
+    }
     ExpectCoefficients(c.family, x, sampled > 0 ? SampledIndices(c.n, sampled) : AllIndices(c.n),
                        CaseName(c));
 }
@@ -571,8 +591,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SmallSizes{Family::kSubnormal}, SmallSizes{Family::kImpulse}),
     [](const ::testing::TestParamInfo<SmallSizes> &info) { return FamilyName(info.param.family); });
 
-// Each family at 1021 and 4093 (primes), 1024 and 4096, every coefficient;
-// those that take today's DCT_II_exact too long are below.
+// Each family at 1021 and 4093 (primes), 1024 and 4096, every coefficient.
 INSTANTIATE_TEST_SUITE_P(
     Families, ExactFamilyTest,
     ::testing::Values(
@@ -614,40 +633,26 @@ INSTANTIATE_TEST_SUITE_P(OddComposites, ExactFamilyTest,
                                            FamilyCase{Family::kAlternating, 1155, 0}),
                          ParamName);
 
-// Cases that today's O(N^2) DCT_II_exact takes too long over for the suite
-// (its time per call, Release, one core): to be enabled with a faster one.
-// Every coefficient:
-INSTANTIATE_TEST_SUITE_P(DISABLED_SlowToday, ExactFamilyTest,
-                         ::testing::Values(FamilyCase{Family::kConstant, 1021, 0},    // 18 s
-                                           FamilyCase{Family::kConstant, 1155, 0},    // 10 s
-                                           FamilyCase{Family::kConstant, 4093, 0},    // over 20 s
-                                           FamilyCase{Family::kConstant, 15015, 0},   // over 100 s
-                                           FamilyCase{Family::kRamp, 1021, 0},        // 21 s
-                                           FamilyCase{Family::kRamp, 1155, 0},        // 12 s
-                                           FamilyCase{Family::kRamp, 4093, 0},        // over 20 s
-                                           FamilyCase{Family::kRamp, 15015, 0},       // over 100 s
-                                           FamilyCase{Family::kSymmetric, 15015, 0},  // 28 s
-                                           FamilyCase{Family::kAlternating, 15015, 0},  // 25 s
-                                           FamilyCase{Family::kTone, 4093, 0},          // over 20 s
-                                           FamilyCase{Family::kTone, 4096, 0},          // over 20 s
-                                           FamilyCase{Family::kTiny, 4093, 0},          // over 20 s
-                                           FamilyCase{Family::kTiny, 4096, 0},          // over 20 s
-                                           FamilyCase{Family::kHuge, 4093, 0},          // over 20 s
-                                           FamilyCase{Family::kHuge, 4096, 0},          // over 20 s
-                                           FamilyCase{Family::kSubnormal, 4093, 0},     // over 20 s
-                                           FamilyCase{Family::kSubnormal, 4096, 0},     // over 20 s
-                                           FamilyCase{Family::kRandom, 16384,
-                                                      0},  // 2.6 s, 6 s with the reference
-                                           FamilyCase{Family::kRandom, 65521, 0},   // about 40 s
-                                           FamilyCase{Family::kRandom, 65536, 0}),  // about 40 s
-                         ParamName);
+// Every coefficient of the families at the sizes of the speed table.
+INSTANTIATE_TEST_SUITE_P(
+    EveryCoefficient, ExactFamilyTest,
+    ::testing::Values(
+        FamilyCase{Family::kConstant, 1021, 0}, FamilyCase{Family::kConstant, 1155, 0},
+        FamilyCase{Family::kConstant, 4093, 0}, FamilyCase{Family::kConstant, 15015, 0},
+        FamilyCase{Family::kRamp, 1021, 0}, FamilyCase{Family::kRamp, 1155, 0},
+        FamilyCase{Family::kRamp, 4093, 0}, FamilyCase{Family::kRamp, 15015, 0},
+        FamilyCase{Family::kSymmetric, 15015, 0}, FamilyCase{Family::kAlternating, 15015, 0},
+        FamilyCase{Family::kTone, 4093, 0}, FamilyCase{Family::kTone, 4096, 0},
+        FamilyCase{Family::kTiny, 4093, 0}, FamilyCase{Family::kTiny, 4096, 0},
+        FamilyCase{Family::kHuge, 4093, 0}, FamilyCase{Family::kHuge, 4096, 0},
+        FamilyCase{Family::kSubnormal, 4093, 0}, FamilyCase{Family::kSubnormal, 4096, 0},
+        FamilyCase{Family::kRandom, 16384, 0}),
+    ParamName);
 
 // Large sizes, a few hundred coefficients each (k = 0, 1, 2, N/2, N-2, N-1 and
-// random ones) against the reference for just those k, O(N) each. Today's
-// DCT_II_exact takes about 40 s at N = 2^16 on a random table, and hours at
-// 2^20 or on the other families.
+// random ones) against the reference for just those k, O(N) each.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_LargeSampled, ExactFamilyTest,
+    LargeSampled, ExactFamilyTest,
     ::testing::Values(
         FamilyCase{Family::kRandom, 65536, 300}, FamilyCase{Family::kRandom, 65521, 300},
         FamilyCase{Family::kRandom, 1 << 20, 200},

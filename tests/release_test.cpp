@@ -216,6 +216,8 @@ std::string Unescaped(const std::string &roff) {
             text += '-', ++i;
         } else if (roff.compare(i, 2, "\\e") == 0) {
             text += '\\', ++i;
+        } else if (roff.compare(i, 4, "\\(aq") == 0) {
+            text += '\'', i += 3;
         } else {
             ADD_FAILURE() << "an escape this test does not read: " << roff.substr(i, 4);
             return text;
@@ -252,6 +254,30 @@ bool ParseCommand(std::string line, Command &command) {
     std::smatch m;
     if (std::regex_match(line, m, std::regex(R"re(^echo "([^"\\$`]*)" \| (.*)$)re"))) {
         command.input = std::string(m[1]) + "\n";
+        command.has_input = true;
+        line = m[2];
+    } else if (std::regex_match(line, m, std::regex(R"re(^printf '([^'%]*)' \| (.*)$)re"))) {
+        // printf's own escapes: \n, \r, \t and \\; any other is not read.
+        const std::string format = m[1];
+        for (std::size_t i = 0; i < format.size(); ++i) {
+            if (format[i] != '\\') {
+                command.input += format[i];
+                continue;
+            }
+            if (++i == format.size()) return false;
+            const char escape = format[i];
+            if (escape == 'n') {
+                command.input += '\n';
+            } else if (escape == 'r') {
+                command.input += '\r';
+            } else if (escape == 't') {
+                command.input += '\t';
+            } else if (escape == '\\') {
+                command.input += '\\';
+            } else {
+                return false;
+            }
+        }
         command.has_input = true;
         line = m[2];
     }
