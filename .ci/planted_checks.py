@@ -68,6 +68,7 @@ FAULTS = [
      [("engine/planted.cpp", None,
        "// SPDX-License-Identifier: MIT\nint  planted ( ) { return 0 ; }\n")],
      r"^engine/planted\.cpp:.*clang-format"),
+    # In the glibc-sse2 set, which make_golden.py makes on every x86-64 machine with glibc.
     ("a golden coefficient one bit off", ["check-golden"],
      [("tests/golden_glibc_sse2.inc", "0x1.7377775dffc4cp+0", "0x1.7377775dffc4dp+0")],
      r"^-.*0x1\.7377775dffc4dp\+0"),

@@ -193,7 +193,8 @@ FAULTS = [
      [("prefix=${pcfiledir}/@DCT_II_PC_TO_PREFIX@", "prefix=@CMAKE_INSTALL_PREFIX@")], "release",
      PKG_CONFIG),
     ("packaging: the pkg-config includedir the configured one",
-     [("includedir=${prefix}/@CMAKE_INSTALL_INCLUDEDIR@", "includedir=@CMAKE_INSTALL_FULL_INCLUDEDIR@")],
+     [("includedir=${prefix}/@CMAKE_INSTALL_INCLUDEDIR@",
+       "includedir=@CMAKE_INSTALL_FULL_INCLUDEDIR@")],
      "release", PKG_CONFIG),
     ("packaging: the pkg-config version only major.minor",
      [("Version: @PROJECT_VERSION@", "Version: @PROJECT_VERSION_MAJOR@.@PROJECT_VERSION_MINOR@")],
@@ -281,7 +282,7 @@ def main():
         for check in sorted({os.path.basename(f[3]) for f in faults if f[2] == "checks"}):
             survives, line = fault_in_check_survives(source_dir, check)
             if survives is not False:
-                print(f"{check} does not catch the faults planted for it in the unchanged tree: {line}")
+                print(f"{check} misses a fault planted for it in the unchanged tree: {line}")
                 return 2
 
         survivors = 0
@@ -294,7 +295,8 @@ def main():
             if build == "checks":
                 survives, line = fault_in_check_survives(source_dir, os.path.basename(file))
                 if survives:
-                    verdict = f"planted_checks.py: {line}"
+                    let_through = line.split(": SURVIVES")[0]
+                    verdict = f"caught, the check now lets a fault through: {let_through}"
                 else:
                     survivors += 1
                     verdict = f"SURVIVES: {line}"
