@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Plants known faults in DCT-II.cpp and DCT-II-exact.cpp, one at a time, and
-checks that the test suite catches each one: the build fails, or some test does
-(CTest stops at the first failing test, which is enough to know).
+"""Plants known faults, one at a time, and checks that each is caught. A fault
+in the sources, the version header, the manual pages or the packaging must be
+caught by the test suite: the build fails, or some test does (CTest stops at
+the first failing test, which is enough to know). A fault in one of CI's
+check scripts (.ci/check-NAME) must be caught by .ci/planted_checks.py: with
+it, the check passes on a fault planted for the check.
 
     python3 tests/planted_faults.py [--only SUBSTRING]
 
@@ -31,9 +34,13 @@ BUILDS = {
 }
 
 # (name, [(text, replacement), ...], build[, file]). Each text must occur
-# exactly once; the file is DCT-II.cpp unless named.
+# exactly once; the file is DCT-II.cpp unless named. The build "checks" means
+# no build: the file is a check script of .ci/, run by .ci/planted_checks.py.
 EXACT = "DCT-II-exact.cpp"
 DCTREF = "dctref.cpp"
+VERSION_H = "cmake/DCT-II-version.h.in"
+SYMBOLS = "debian/libdct-ii1.symbols"
+PKG_CONFIG = "cmake/dct-ii.pc.in"
 FAULTS = [
     ("sum starts at -0.0", [("double sum = +0.0;", "double sum = -0.0;")], "release"),
     ("factor 2 inside the sum",
@@ -254,6 +261,54 @@ FAULTS = [
      "debian/libdct-ii-dev.docs"),
     ("2N formed in 32 bits in the routine",
      [("static_cast<double>(TwiceCount(count))", "static_cast<double>(2 * count)")], "sanitize"),
+    # versions, packaging metadata and CI checks
+    ("version: DCT_II_VERSION weighs the minor number 1000",
+     [("DCT_II_VERSION_MINOR * 100 +", "DCT_II_VERSION_MINOR * 1000 +")], "release", VERSION_H),
+    ("version: DCT_II_VERSION without its parentheses",
+     [("    (DCT_II_VERSION_MAJOR * 10000 + DCT_II_VERSION_MINOR * 100 + DCT_II_VERSION_PATCH)",
+       "    DCT_II_VERSION_MAJOR * 10000 + DCT_II_VERSION_MINOR * 100 + DCT_II_VERSION_PATCH")],
+     "release", VERSION_H),
+    ("version: the minor macro from the patch number",
+     [("#define DCT_II_VERSION_MINOR @PROJECT_VERSION_MINOR@",
+       "#define DCT_II_VERSION_MINOR @PROJECT_VERSION_PATCH@")], "release", VERSION_H),
+    ("man page: DCT-II.1's title line at the last release",
+     [('"DCT-II 1.2.0" "User Commands"', '"DCT-II 1.1.0" "User Commands"')], "release",
+     "doc/DCT-II.1"),
+    ("man page: dctref.1's title line at the last release",
+     [('"DCT-II 1.2.0" "User Commands"', '"DCT-II 1.1.0" "User Commands"')], "release",
+     "doc/dctref.1"),
+    ("man page: DCT-II.1's example one digit off",
+     [("Results[3] = 0.691754.", "Results[3] = 0.691755.")], "release", "doc/DCT-II.1"),
+    ("man page: dctref.1's example one digit off",
+     [("$ echo \"1 \\-1\" | dctref\n0 2.8284271247461903",
+       "$ echo \"1 \\-1\" | dctref\n0 2.8284271247461904")], "release", "doc/dctref.1"),
+    ("packaging: DCT_II_exact's minimum version older than its release",
+     [(" DCT_II_exact@Base 1.2.0", " DCT_II_exact@Base 1.1.0")], "release", SYMBOLS),
+    ("packaging: DCT_II_into's minimum version newer than its release",
+     [(" DCT_II_into@Base 1.1.0", " DCT_II_into@Base 1.2.0")], "release", SYMBOLS),
+    ("packaging: libdct-ii-dev without libmpfr-dev",
+     [("Depends: libdct-ii1 (= ${binary:Version}), libmpfr-dev, ${misc:Depends}",
+       "Depends: libdct-ii1 (= ${binary:Version}), ${misc:Depends}")], "release", "debian/control"),
+    ("packaging: libdct-ii-dev on any libdct-ii1",
+     [("libdct-ii1 (= ${binary:Version})", "libdct-ii1")], "release", "debian/control"),
+    ("packaging: debian/changelog a release behind",
+     [("dct-ii (1.2.0) unstable", "dct-ii (1.1.0) unstable")], "release", "debian/changelog"),
+    ("packaging: the pkg-config prefix the configured one, not the installed one",
+     [("prefix=${pcfiledir}/@DCT_II_PC_TO_PREFIX@", "prefix=@CMAKE_INSTALL_PREFIX@")], "release",
+     PKG_CONFIG),
+    ("packaging: the pkg-config includedir the configured one",
+     [("includedir=${prefix}/@CMAKE_INSTALL_INCLUDEDIR@",
+       "includedir=@CMAKE_INSTALL_FULL_INCLUDEDIR@")],
+     "release", PKG_CONFIG),
+    ("packaging: the pkg-config version only major.minor",
+     [("Version: @PROJECT_VERSION@", "Version: @PROJECT_VERSION_MAJOR@.@PROJECT_VERSION_MINOR@")],
+     "release", PKG_CONFIG),
+    ("CI: check-golden without errexit, so its last line says all is well",
+     [("set -euo pipefail", "set -uo pipefail")], "checks", ".ci/check-golden"),
+    ("CI: check-golden's git diff without its exit code",
+     [("git diff --exit-code --", "git diff --")], "checks", ".ci/check-golden"),
+    ("CI: check-format's clang-format without --Werror",
+     [("clang-format --dry-run --Werror", "clang-format --dry-run")], "checks", ".ci/check-format"),
 ]
 
 
@@ -277,6 +332,19 @@ def build_and_test(build_dir):
     failed = re.findall(r"^\s*\d+ - (\S+)", failed_part, re.MULTILINE)
     shown = ", ".join(failed[:3]) + (f" and {len(failed) - 3} more" if len(failed) > 3 else "")
     return f"{len(failed)} tests fail: {shown}" if failed else "ctest fails"
+
+
+def fault_in_check_survives(source_dir, check):
+    """Runs .ci/planted_checks.py on one check of the tree: whether a fault
+    planted for the check survives it (None when planted_checks.py itself
+    fails), and the line that tells."""
+    result = run([sys.executable, os.path.join(source_dir, ".ci", "planted_checks.py"),
+                  "--check", check, "--skip-lint"], cwd=source_dir)
+    lines = result.stdout.strip().splitlines() or ["no output"]
+    survivors = [line for line in lines if "SURVIVES" in line]
+    if survivors:
+        return True, survivors[0].split("; the end of its output")[0]
+    return (False if result.returncode == 0 else None), lines[-1]
 
 
 def plant(original, replacements, file):
@@ -306,7 +374,7 @@ def main():
             with open(os.path.join(source_dir, name)) as f:
                 originals[name] = f.read()
 
-        builds = sorted({fault[2] for fault in faults})
+        builds = sorted({fault[2] for fault in faults} - {"checks"})
         for build in builds:
             build_dir = os.path.join(scratch, build)
             configured = run(["cmake", "-S", source_dir, "-B", build_dir,
@@ -314,6 +382,11 @@ def main():
             failure = configured.stdout if configured.returncode else build_and_test(build_dir)
             if failure:
                 print(f"the unchanged tree does not pass in the {build} build: {failure}")
+                return 2
+        for check in sorted({os.path.basename(f[3]) for f in faults if f[2] == "checks"}):
+            survives, line = fault_in_check_survives(source_dir, check)
+            if survives is not False:
+                print(f"{check} misses a fault planted for it in the unchanged tree: {line}")
                 return 2
 
         survivors = 0
@@ -323,11 +396,21 @@ def main():
             path = os.path.join(source_dir, file)
             with open(path, "w") as f:
                 f.write(plant(originals[file], replacements, file))
-            verdict = build_and_test(os.path.join(scratch, build))
-            if verdict is None:
-                survivors += 1
-                verdict = "SURVIVES: every test passes"
-            print(f"{name} ({build} build): {verdict}", flush=True)
+            if build == "checks":
+                survives, line = fault_in_check_survives(source_dir, os.path.basename(file))
+                if survives:
+                    let_through = line.split(": SURVIVES")[0]
+                    verdict = f"caught, the check now lets a fault through: {let_through}"
+                else:
+                    survivors += 1
+                    verdict = f"SURVIVES: {line}"
+            else:
+                verdict = build_and_test(os.path.join(scratch, build))
+                if verdict is None:
+                    survivors += 1
+                    verdict = "SURVIVES: every test passes"
+            where = "planted_checks.py" if build == "checks" else f"{build} build"
+            print(f"{name} ({where}): {verdict}", flush=True)
             with open(path, "w") as f:
                 f.write(originals[file])
 
