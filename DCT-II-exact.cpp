@@ -60,6 +60,7 @@ namespace {
 using dct_ii_engine::Limb;
 
 constexpr int kBandGap = 64;
+constexpr std::size_t kShares = 64;  // exact shares of bands kept, at most
 
 template <typename T>
 class Array {
@@ -175,18 +176,28 @@ bool RoundSum(const double r, const double d, const int scale, double &result) {
 }
 
 // The double that every point of [r + e - b, r + e + b] 2^scale rounds to,
-// if there is one.
-bool Decide(const double r, const double e, const double b, const int scale, double &result) {
+// if there is one; power_of_two is 2^scale where that is a normal double, else 0.
+bool Decide(const double r, const double e, const double b, const int scale,
+            const double power_of_two, double &result) {
     double candidate;
     if (dct_ii_engine::RoundsToOne(r, e, b, candidate)) {
-        const double scaled = std::ldexp(candidate, scale);
+        // A power of two within the normal range scales exactly; the result
+        // is checked to be normal below.
+        const double scaled =
+            power_of_two != 0.0 ? candidate * power_of_two : std::ldexp(candidate, scale);
         if (std::fabs(scaled) >= 0x1p-1021 && std::fabs(scaled) <= 0x1p1023) {
             result = scaled;
             return true;
         }
     }
     if (!std::isfinite(r) || !std::isfinite(e) || !std::isfinite(b)) return false;
-    // Near the subnormals or the overflow threshold: round both ends exactly.
+    // Near the subnormals or the overflow threshold the grid of doubles is not
+    // the scaled one: round both ends exactly. Elsewhere the test above has
+    // said all there is.
+    const double reach = std::fabs(r) + std::fabs(e) + b;
+    const bool tiny = std::ldexp(reach, scale) <= 0x1p-1021;
+    const bool huge = std::ldexp(std::fabs(r) - std::fabs(e) - b, scale) >= 0x1p1022;
+    if (!tiny && !huge) return false;
     const double below =
         std::nextafter(e - b * (1.0 + 0x1p-50), -std::numeric_limits<double>::infinity());
     const double above =
@@ -208,7 +219,7 @@ class Engine {
     bool Split();
     template <int L>
     int Level(bool first);
-    bool TestOrbits();
+    bool TestOrbits(bool narrow_only);
 
     std::int64_t n_;
     const double *samples_;
@@ -219,6 +230,8 @@ class Engine {
     Array<Band> bands_;
     std::int64_t band_count_ = 0;
     Array<bool> open_;
+    Array<bool> wide_;    // open, away from zero, and wider than a few gaps
+    Array<bool> tested_;  // by orbit
     std::int64_t open_count_ = 0;
     Array<ExactShare> shares_;
     std::int64_t share_count_ = 0;
@@ -239,7 +252,7 @@ bool Engine::Split() {
     Array<int> binade;
     if (!significand_.Allocate(count) || !power_.Allocate(count) || !order_.Allocate(count) ||
         !binade.Allocate(count) || !bands_.Allocate(count) || !open_.Allocate(count) ||
-        !shares_.Allocate(64) || !hi_.Allocate(count) || !lo_.Allocate(count) ||
+        !wide_.Allocate(count) || !hi_.Allocate(count) || !lo_.Allocate(count) ||
         !bound_.Allocate(count)) {
         return false;
     }
@@ -251,6 +264,17 @@ bool Engine::Split() {
         power_[j] = e - 53;
         binade[j] = e;
         if (samples_[j] != 0.0) order_[nonzero++] = static_cast<std::int32_t>(j);
+    }
+    int highest = 0, lowest = 0;
+    for (std::int64_t i = 0; i < nonzero; ++i) {
+        const int e = binade[order_[i]];
+        if (i == 0 || e > highest) highest = e;
+        if (i == 0 || e < lowest) lowest = e;
+    }
+    // One band needs no sorting; its top is the highest binade.
+    if (nonzero != 0 && highest - lowest <= kBandGap) {
+        bands_[band_count_++] = {0, nonzero, highest};
+        return true;
     }
     sort_binades = binade.data();
     std::qsort(order_.data(), static_cast<std::size_t>(nonzero), sizeof(std::int32_t),
@@ -322,10 +346,12 @@ int Engine::Level(const bool first) {
             } else {
                 dct_ii_engine::ToDoubleDouble<L>(value[k], h, l, error);
                 band_bound = result.bound != nullptr ? result.bound[k] : result.uniform_bound;
-                h = std::ldexp(h, shift);
-                l = std::ldexp(l, shift);
-                error = std::ldexp(error, shift);
-                band_bound = std::ldexp(band_bound, shift);
+                if (shift != 0) {
+                    h = std::ldexp(h, shift);
+                    l = std::ldexp(l, shift);
+                    error = std::ldexp(error, shift);
+                    band_bound = std::ldexp(band_bound, shift);
+                }
             }
             // hi + lo += h + l: the sum of the leading parts is exact (TwoSum),
             // the low parts are added in double, each addition off by at most
@@ -343,6 +369,8 @@ int Engine::Level(const bool first) {
         }
     }
     if (status == DCT_II_OK) {
+        const double power_of_two =
+            scale_ >= -1022 && scale_ <= 1023 ? std::ldexp(1.0, scale_) : 0.0;
         open_count_ = 0;
         for (std::int64_t k = 0; k < n_; ++k) {
             if (!first && !open_[k]) continue;
@@ -351,8 +379,14 @@ int Engine::Level(const bool first) {
             const double v = r - hi_[k];
             const double e = (hi_[k] - (r - v)) + (lo_[k] - v);
             double decided;
-            open_[k] = !Decide(r, e, bound_[k], scale_, decided);
+            open_[k] = !Decide(r, e, bound_[k], scale_, power_of_two, decided);
             if (!open_[k]) results_[k] = decided;
+            // An interval clear of zero and many gaps wide is not a tie: more
+            // precision, not the exact test, will settle it.
+            const double gap =
+                std::nextafter(std::fabs(r), std::numeric_limits<double>::infinity()) -
+                std::fabs(r);
+            wide_[k] = open_[k] && std::fabs(r) > std::fabs(e) + bound_[k] && bound_[k] > 4.0 * gap;
             open_count_ += open_[k] ? 1 : 0;
         }
     }
@@ -366,24 +400,24 @@ int Engine::Level(const bool first) {
 
 // Decides the open coefficients of every orbit that is rational, and notes
 // the exact share of each band in the others.
-bool Engine::TestOrbits() {
-    Array<bool> tested;
-    if (!tested.Allocate(static_cast<std::size_t>(4 * n_ + 1))) return false;
+bool Engine::TestOrbits(const bool narrow_only) {
+    if (tested_.data() == nullptr && !tested_.Allocate(static_cast<std::size_t>(4 * n_ + 1)))
+        return false;
     std::int64_t nonzero = 0;
     for (std::int64_t b = 0; b < band_count_; ++b) nonzero += bands_[b].size;
+    const dct_ii_engine::ExactSamples all{n_, significand_.data(), power_.data(), order_.data(),
+                                          nonzero};
+    int limbs = 0;
+    long unit_power = 0;
+    dct_ii_engine::ExactLimbs(all, limbs, unit_power);
+    if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
     for (std::int64_t k = 0; k < n_; ++k) {
         if (!open_[k]) continue;
         const std::int64_t orbit = 4 * n_ / Gcd(k, 4 * n_);
-        if (tested[orbit]) continue;
-        tested[orbit] = true;
-        const dct_ii_engine::ExactSamples all{n_, significand_.data(), power_.data(), order_.data(),
-                                              nonzero};
-        int limbs = 0;
-        long unit_power = 0;
-        dct_ii_engine::ExactLimbs(all, limbs, unit_power);
+        if (tested_[orbit] || (narrow_only && wide_[k])) continue;
+        tested_[orbit] = true;
         bool rational = false;
         Limb value[dct_ii_engine::kMaxExactLimbs];
-        if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
         if (!dct_ii_engine::OrbitValue(all, orbit, limbs, unit_power, value, rational))
             return false;
         if (rational) {
@@ -398,7 +432,9 @@ bool Engine::TestOrbits() {
             continue;
         }
         if (band_count_ < 2) continue;
-        for (std::int64_t b = 0; b < band_count_ && share_count_ < 64; ++b) {
+        if (shares_.data() == nullptr && !shares_.Allocate(kShares)) return false;
+        for (std::int64_t b = 0;
+             b < band_count_ && static_cast<std::size_t>(share_count_) < kShares; ++b) {
             const dct_ii_engine::ExactSamples band{n_, significand_.data(), power_.data(),
                                                    order_.data() + bands_[b].first, bands_[b].size};
             ExactShare &share = shares_[share_count_];
@@ -467,10 +503,13 @@ int Engine::Run() {
         for (std::int64_t k = 0; k < n_; ++k) results_[k] = +0.0;  // an exact zero
         return DCT_II_OK;
     }
+    // The exact tests first for what may be a tie or a zero, then more
+    // precision for the rest, then the exact tests for all that remains.
     int status = Level<2>(true);
     if (status != DCT_II_OK || open_count_ == 0) return status;
-    if (!TestOrbits()) return DCT_II_ERROR_MEMORY;
+    if (!TestOrbits(true)) return DCT_II_ERROR_MEMORY;
     if (open_count_ != 0) status = Level<3>(false);
+    if (status == DCT_II_OK && open_count_ != 0 && !TestOrbits(false)) return DCT_II_ERROR_MEMORY;
     if (status == DCT_II_OK && open_count_ != 0) status = Level<5>(false);
     if (status == DCT_II_OK && open_count_ != 0) status = Level<8>(false);
     if (status != DCT_II_OK || open_count_ == 0) return status;

@@ -3,6 +3,7 @@
 #include "engine/decide.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace dct_ii_engine {
@@ -89,8 +90,21 @@ void ToDoubleDouble(const Fixed<L> &v, double &h, double &l, double &error) {
 
 bool RoundsToOne(const double r, const double error, const double bound, double &result) {
     if (r == 0.0 || !std::isfinite(r)) return false;
-    const double gap_up = std::nextafter(r, std::numeric_limits<double>::infinity()) - r;
-    const double gap_down = r - std::nextafter(r, -std::numeric_limits<double>::infinity());
+    // r's neighbours, from its bit pattern (r is finite and nonzero): one
+    // step of the magnitude up and one down, the sign kept.
+    std::uint64_t bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    double larger, smaller;
+    const std::uint64_t up = bits + 1, down = bits - 1;
+    std::memcpy(&larger, &up, sizeof larger);
+    std::memcpy(&smaller, &down, sizeof smaller);
+    if (magnitude == 1) smaller = 0.0;
+    // In order along the line: for a negative r, "larger" is further down.
+    const double above = r > 0 ? larger : smaller;
+    const double below = r > 0 ? smaller : larger;
+    const double gap_up = above - r;
+    const double gap_down = r - below;
     if (!std::isfinite(gap_up) || !std::isfinite(gap_down)) return false;
     // Within half a gap on each side of r.
     const double reach = 2.0 * bound * (1.0 + 0x1p-50);

@@ -98,7 +98,6 @@ void ExactLimbs(const ExactSamples &samples, int &limbs, long &unit_power) {
 
 bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int limbs,
                 const long unit_power, Limb *value, bool &rational) {
-    const std::int64_t n = samples.count;
     std::int64_t primes[12];
     int prime_count = 0;
     std::int64_t q = 1;
@@ -143,11 +142,17 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
         static_cast<std::int64_t *>(std::calloc(static_cast<std::size_t>(q), sizeof(std::int64_t)));
     bool ok = start != nullptr && order != nullptr && slice != nullptr && coordinates != nullptr &&
               index_of != nullptr;
-    auto position = [&](const std::int64_t a) {
-        const std::int64_t j = samples.members[a / 2];
-        const std::int64_t e = a % 2 == 0 ? 2 * j + 1 : 4 * n - 2 * j - 1;
-        return e % d;
-    };
+    // The exponent of appearance a mod d: 2j + 1, and 4N - 2j - 1 = -(2j + 1)
+    // since d divides 4N.
+    auto *positions = static_cast<std::int64_t *>(
+        std::calloc(static_cast<std::size_t>(appearances + 1), sizeof(std::int64_t)));
+    ok = ok && positions != nullptr;
+    for (std::int64_t i = 0; ok && i < samples.member_count; ++i) {
+        const std::int64_t odd = (2 * static_cast<std::int64_t>(samples.members[i]) + 1) % d;
+        positions[2 * i] = odd;
+        positions[2 * i + 1] = odd == 0 ? 0 : d - odd;
+    }
+    auto position = [positions](const std::int64_t a) { return positions[a]; };
     if (ok) {
         for (std::int64_t a = 0; a < appearances; ++a) ++start[position(a) % s + 1];
         for (std::int64_t r = 0; r < s; ++r) start[r + 1] += start[r];
@@ -206,6 +211,7 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
         if (r == 0 && rational)
             std::memcpy(value, coordinates, sizeof(Limb) * static_cast<std::size_t>(limbs));
     }
+    std::free(positions);
     std::free(start);
     std::free(order);
     std::free(slice);

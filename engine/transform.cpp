@@ -199,7 +199,7 @@ Plan<L> *MakePlan(const std::int64_t count) {
 }
 
 bool UsesDirectSum(const std::int64_t count, const std::int64_t members) {
-    return count <= 32 || members <= 16;
+    return count <= 4 || members <= 4;
 }
 
 template <int L>
