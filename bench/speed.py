@@ -11,6 +11,7 @@ ratios between medians.
 """
 
 import argparse
+import math
 import json
 import os
 import subprocess
@@ -60,7 +61,7 @@ def main():
     print(f"medians of {args.repetitions} interleaved repetitions, CPU time per call")
     print()
     print("| N | DCT_II | per cosine | floor | DCT_II / floor | FFTW REDFT10 | DCT_II / FFTW "
-          "| DCT_II_exact | per term | DCT_II_exact / DCT_II |")
+          "| DCT_II_exact | per N log2 N | DCT_II_exact / DCT_II |")
     print("| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
     for n in sizes:
         routine = medians[("BM_DCT_II", n)]
@@ -69,7 +70,8 @@ def main():
         fftw = medians[("BM_FFTW_REDFT10", n)]
         print(f"| {n} | {readable(routine)} | {readable(routine / (n * n))} | {readable(floor)} "
               f"| {routine / floor:.3f} | {readable(fftw)} | {routine / fftw:,.0f} "
-              f"| {readable(exact)} | {readable(exact / (n * n))} | {exact / routine:.2f} |")
+              f"| {readable(exact)} | {readable(exact / (n * max(1.0, math.log2(n))))} "
+              f"| {exact / routine:.3g} |")
 
 
 if __name__ == "__main__":
