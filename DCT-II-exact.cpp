@@ -62,24 +62,38 @@ using dct_ii_engine::Limb;
 constexpr int kBandGap = 64;
 constexpr std::size_t kShares = 64;  // exact shares of bands kept, at most
 
+// An array, zero-filled, released on every path out. Small ones live inside
+// the object: a call on a small table then asks the allocator for nothing.
+// The routine uses nothing of the C++ runtime (no operator new, no
+// exceptions), so that C programs link the static library with MPFR, GMP and
+// the maths library alone.
 template <typename T>
 class Array {
  public:
     Array() = default;
     Array(const Array &) = delete;
     Array &operator=(const Array &) = delete;
-    ~Array() { std::free(data_); }
+    ~Array() { Release(); }
     bool Allocate(std::size_t count) {
-        std::free(data_);
-        data_ = nullptr;
+        Release();
+        if (count * sizeof(T) <= sizeof inline_) {
+            std::memset(static_cast<void *>(inline_), 0, sizeof inline_);
+            data_ = reinterpret_cast<T *>(inline_);
+            return true;
+        }
         if (count > PTRDIFF_MAX / sizeof(T)) return false;  // no object can be that large
-        data_ = static_cast<T *>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
+        data_ = static_cast<T *>(std::calloc(count, sizeof(T)));
         return data_ != nullptr;
     }
     T &operator[](std::size_t i) { return data_[i]; }
     T *data() { return data_; }
 
  private:
+    void Release() {
+        if (data_ != reinterpret_cast<T *>(inline_)) std::free(data_);
+        data_ = nullptr;
+    }
+    alignas(16) unsigned char inline_[256];
     T *data_ = nullptr;
 };
 
@@ -383,10 +397,13 @@ int Engine::Level(const bool first) {
             if (!open_[k]) results_[k] = decided;
             // An interval clear of zero and many gaps wide is not a tie: more
             // precision, not the exact test, will settle it.
-            const double gap =
-                std::nextafter(std::fabs(r), std::numeric_limits<double>::infinity()) -
-                std::fabs(r);
-            wide_[k] = open_[k] && std::fabs(r) > std::fabs(e) + bound_[k] && bound_[k] > 4.0 * gap;
+            wide_[k] = false;
+            if (open_[k]) {
+                const double gap =
+                    std::nextafter(std::fabs(r), std::numeric_limits<double>::infinity()) -
+                    std::fabs(r);
+                wide_[k] = std::fabs(r) > std::fabs(e) + bound_[k] && bound_[k] > 4.0 * gap;
+            }
             open_count_ += open_[k] ? 1 : 0;
         }
     }

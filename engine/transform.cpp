@@ -30,6 +30,7 @@
 #include "engine/transform.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/bound.h"
 #include "engine/tables.h"
@@ -42,6 +43,31 @@ template <typename T>
 T *Zeroed(const std::size_t count) {
     return static_cast<T *>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
 }
+
+// Working memory of one call, zero-filled: inside the object for a small
+// table, so that such a call asks the allocator for nothing.
+template <typename T>
+class Scratch {
+ public:
+    explicit Scratch(const std::size_t count) {
+        if (count * sizeof(T) <= sizeof inline_) {
+            std::memset(static_cast<void *>(inline_), 0, sizeof inline_);
+            data_ = reinterpret_cast<T *>(inline_);
+        } else {
+            data_ = Zeroed<T>(count);
+        }
+    }
+    ~Scratch() {
+        if (data_ != reinterpret_cast<T *>(inline_)) std::free(data_);
+    }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    T *get() { return data_; }
+
+ private:
+    alignas(16) unsigned char inline_[512];
+    T *data_;
+};
 
 // cos(pi e / 2N) for e in [0, 4N).
 template <int L>
@@ -208,13 +234,11 @@ bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const i
                    BandResult<L> &result) {
     const std::int64_t n = plan.count;
     const int sigma = (64 * L - 7) - top;
-    auto *fixed = Zeroed<Fixed<L>>(static_cast<std::size_t>(member_count));
-    auto *inexact = Zeroed<bool>(static_cast<std::size_t>(member_count));
-    if (fixed == nullptr || inexact == nullptr) {
-        std::free(fixed);
-        std::free(inexact);
-        return false;
-    }
+    Scratch<Fixed<L>> fixed_scratch(static_cast<std::size_t>(member_count));
+    Scratch<bool> inexact_scratch(static_cast<std::size_t>(member_count));
+    Fixed<L> *fixed = fixed_scratch.get();
+    bool *inexact = inexact_scratch.get();
+    if (fixed == nullptr || inexact == nullptr) return false;
     std::int64_t inexact_count = 0;
     for (std::int64_t i = 0; i < member_count; ++i) {
         const std::int32_t j = members[i];
@@ -225,7 +249,8 @@ bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const i
     }
     bool ok = true;
     if (UsesDirectSum(n, member_count)) {
-        auto *angle = Zeroed<std::int64_t>(static_cast<std::size_t>(member_count));
+        Scratch<std::int64_t> angle_scratch(static_cast<std::size_t>(member_count));
+        std::int64_t *angle = angle_scratch.get();
         ok = angle != nullptr;
         for (std::int64_t k = 0; ok && k < n; ++k) {
             Fixed<L> sum{};
@@ -246,11 +271,11 @@ bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const i
             result.value[k] = sum;
             result.bound[k] = Up(bound);
         }
-        std::free(angle);
         result.exponent = 1 - sigma;  // the factor 2
     } else {
         const std::int64_t size = std::int64_t{1} << plan.stages;
-        auto *data = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
+        Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
+        Complex<L> *data = data_scratch.get();
         ok = data != nullptr;
         if (ok) {
             for (std::int64_t i = 0; i < member_count; ++i) {
@@ -303,10 +328,7 @@ bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const i
             result.uniform_bound = Up(1.25 + Up(error * (1.0 + 0x1p-60)));
             result.exponent = exponent;
         }
-        std::free(data);
     }
-    std::free(fixed);
-    std::free(inexact);
     return ok;
 }
 
