@@ -89,7 +89,7 @@ FAULTS = [
      r"the subproject defines the targets"),
     ("build paths in the packages", ["check-packages", "{scratch}/debs"],
      [("debian/rules", "hardening=+all", "hardening=+all reproducible=-fixfilepath,-fixdebugpath")],
-     r"\.deb differs between the builds", {"DEB_BUILD_OPTIONS": "nocheck"}),
+     r"\.deb differs between the builds", {"DEB_BUILD_OPTIONS": "nocheck noopt"}),
     ("a symbol's minimum version older than its release", ["check-package-contents", DEBS],
      [("deb:libdct-ii1:DEBIAN/symbols", " DCT_II_exact@Base 1.2.0", " DCT_II_exact@Base 1.1.0")],
      r"DCT_II_exact: minimum version 1\.1\.0, introduced in 1\.2\.0"),
@@ -351,14 +351,19 @@ def main():
             return run(command, cwd=tree, env=env, log=log)
 
         if args.baseline:
-            for check in sorted({tuple(f[1]) for f in faults}):
-                work, tree, _ = prepare(f"baseline-{check[0]}", [])
-                log = os.path.join(scratch, f"baseline-{check[0]}.log")
-                if run_check(check, work, tree, None, None, log) != 0:
+            # Each check as its faults run it, in the same environment.
+            runs = {(tuple(f[1]), tuple(sorted((f[4] if len(f) > 4 else {}).items())))
+                    for f in faults}
+            for number, (check, extra) in enumerate(sorted(runs)):
+                work, tree, _ = prepare(f"baseline-{number}", [])
+                log = os.path.join(scratch, f"baseline-{number}.log")
+                env = dict(os.environ, **dict(extra))
+                if run_check(check, work, tree, None, env, log) != 0:
                     print(f"{check[0]} fails on the unchanged tree:")
                     print(open(log).read()[-3000:])
                     return 2
                 print(f"{check[0]}: passes on the unchanged tree", flush=True)
+                shutil.rmtree(work, ignore_errors=True)
 
         survivors = 0
         for number, fault in enumerate(faults):
