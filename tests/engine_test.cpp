@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/last_resort.h"
 #include "test_support.h"
 
 namespace dct_ii_test {
@@ -167,6 +168,49 @@ TEST(EngineThreadTest, ManyThreadsShareTheTables) {
     }
     for (auto &thread : threads) thread.join();
     for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// The last resort, which no table in these tests needs: called directly on a
+// few coefficients, it must give the bits of a direct MPFR sum at 400 bits.
+TEST(EngineLastResortTest, GivesTheDirectSumsBits) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    for (const std::int32_t n : {5, 12, 97}) {
+        std::vector<double> x(static_cast<std::size_t>(n));
+        std::mt19937_64 random(static_cast<std::uint64_t>(n));
+        std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+        for (auto &v : x) v = uniform(random);
+        std::vector<std::int32_t> wanted;
+        for (std::int32_t k = 0; k < n; k += 2) wanted.push_back(k);
+        std::vector<double> results(x.size(), -7.0);
+        ASSERT_TRUE(dct_ii_engine::LastResort(
+            n, x.data(), wanted.data(), static_cast<std::int64_t>(wanted.size()), results.data()));
+        mpfr_t pi, angle, term, sum;
+        mpfr_inits2(400, pi, angle, term, sum, static_cast<mpfr_ptr>(nullptr));
+        mpfr_const_pi(pi, MPFR_RNDN);
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (k % 2 != 0) {
+                EXPECT_EQ(results[static_cast<std::size_t>(k)], -7.0)
+                    << "X[" << k << "] was not asked for";
+                continue;
+            }
+            mpfr_set_zero(sum, 1);
+            for (std::int32_t j = 0; j < n; ++j) {
+                mpfr_mul_si(angle, pi, static_cast<long>(k) * (2 * j + 1), MPFR_RNDN);
+                mpfr_div_si(angle, angle, 2L * n, MPFR_RNDN);
+                mpfr_cos(term, angle, MPFR_RNDN);
+                mpfr_mul_d(term, term, x[static_cast<std::size_t>(j)], MPFR_RNDN);
+                mpfr_add(sum, sum, term, MPFR_RNDN);
+            }
+            mpfr_mul_2ui(sum, sum, 1, MPFR_RNDN);
+            EXPECT_EQ(BitsOf(results[static_cast<std::size_t>(k)]),
+                      BitsOf(mpfr_get_d(sum, MPFR_RNDN)))
+                << "N = " << n << ", X[" << k << "]";
+        }
+        mpfr_clears(pi, angle, term, sum, static_cast<mpfr_ptr>(nullptr));
+    }
+#endif
 }
 
 }  // namespace
