@@ -28,6 +28,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SOURCE = "DCT-II.cpp"
 
+# The suite's long correctly rounded reference cases (a regular expression of
+# CTest names).
+LONG_REFERENCES = "^(EveryCoefficient|LargeSampled)/"
+
 BUILDS = {
     "release": [],
     "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DDCT_II_SANITIZE=ON", "-DDCT_II_STATIC=OFF"],
@@ -328,8 +332,11 @@ def build_and_test(build_dir):
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
         return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
+    # The long reference cases run in the suite itself; a fault that only
+    # they could see is a missing shorter test. A fault that makes a call
+    # loop (an exact test that no longer ends the search) fails by the timeout.
     tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error", "--stop-on-failure",
-                  "--parallel", str(os.cpu_count() or 2)])
+                  "--timeout", "300", "-E", LONG_REFERENCES, "--parallel", str(os.cpu_count() or 2)])
     if tested.returncode == 0:
         return None
     # Only the FAILED list: ctest lists skipped tests the same way.
