@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/last_resort.h"
+#include "program_runner.h"
 #include "test_support.h"
 
 namespace dct_ii_test {
@@ -80,6 +81,8 @@ class EngineFamilyTest : public ::testing::TestWithParam<Family> {};
 TEST_P(EngineFamilyTest, GivesTheExactZerosAndValues) {
     const std::size_t n = GetParam().n;
     const std::string name = GetParam().name;
+    if (RunsThroughEmulator() && n > 4096)
+        GTEST_SKIP() << "N = " << n << " is left to the native run";
     std::vector<double> x(n);
     std::mt19937_64 random(n);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);

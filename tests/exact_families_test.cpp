@@ -527,21 +527,6 @@ class ExactFamilyTest : public ::testing::TestWithParam<FamilyCase> {};
 // the sanitizers, a cross build under its emulator) let a few hundred
 // coefficients stand for all above N = 1024; under an emulator the largest
 // sizes are left to the native run.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSlowBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSlowBuild = true;
-#elif defined(__OPTIMIZE__)
-constexpr bool kSlowBuild = false;
-#else
-constexpr bool kSlowBuild = true;
-#endif
-#elif defined(__OPTIMIZE__)
-constexpr bool kSlowBuild = false;
-#else
-constexpr bool kSlowBuild = true;
-#endif
 constexpr int kSampledWhenSlow = 300;
 constexpr std::int64_t kLargestUnderEmulator = 65536;
 

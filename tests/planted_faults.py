@@ -33,8 +33,9 @@ SOURCE = "DCT-II.cpp"
 LONG_REFERENCES = "^(EveryCoefficient|LargeSampled)/"
 
 BUILDS = {
-    "release": [],
-    "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DDCT_II_SANITIZE=ON", "-DDCT_II_STATIC=OFF"],
+    "release": ["-DDCT_II_BUILD_BENCHMARKS=OFF"],
+    "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DDCT_II_SANITIZE=ON", "-DDCT_II_STATIC=OFF",
+                 "-DDCT_II_BUILD_BENCHMARKS=OFF"],
 }
 
 # (name, [(text, replacement), ...], build[, file]). Each text must occur
@@ -334,9 +335,10 @@ def build_and_test(build_dir):
         return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
     # The long reference cases run in the suite itself; a fault that only
     # they could see is a missing shorter test. A fault that makes a call
-    # loop (an exact test that no longer ends the search) fails by the timeout.
+    # loop (an exact test that no longer ends the search) fails by the timeout;
+    # no test of the suite takes a tenth of it.
     tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error", "--stop-on-failure",
-                  "--timeout", "300", "-E", LONG_REFERENCES, "--parallel", str(os.cpu_count() or 2)])
+                  "--timeout", "60", "-E", LONG_REFERENCES, "--parallel", str(os.cpu_count() or 2)])
     if tested.returncode == 0:
         return None
     # Only the FAILED list: ctest lists skipped tests the same way.

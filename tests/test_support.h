@@ -15,6 +15,24 @@
 
 namespace dct_ii_test {
 
+// Whether this build runs ten times slower or more than a Release one:
+// unoptimised, or under a sanitizer. Long cases sample there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSlowBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSlowBuild = true;
+#elif defined(__OPTIMIZE__)
+constexpr bool kSlowBuild = false;
+#else
+constexpr bool kSlowBuild = true;
+#endif
+#elif defined(__OPTIMIZE__)
+constexpr bool kSlowBuild = false;
+#else
+constexpr bool kSlowBuild = true;
+#endif
+
 // Calls DCT_II and takes the block over, releasing it as its owner must.
 inline std::vector<double> Transform(const std::vector<double> &samples) {
     double *block = DCT_II(static_cast<std::int32_t>(samples.size()), samples.data());
