@@ -157,34 +157,9 @@ bool RoundSum(const double r, const double d, const int scale, double &result) {
     const int limbs = static_cast<int>((high - low) / 64 + 2);
     if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
     Limb value[dct_ii_engine::kMaxExactLimbs] = {};
-    dct_ii_engine::ExactSamples two{1, nullptr, nullptr, nullptr, 0};
-    (void)two;
     // value = mr 2^(pr - low) + md 2^(pd - low), in two's complement.
-    auto add = [&value, limbs](std::int64_t m, long shift) {
-        const bool negative = m < 0;
-        Limb magnitude = static_cast<Limb>(negative ? -m : m);
-        Limb part[dct_ii_engine::kMaxExactLimbs] = {};
-        const long word = shift / 64;
-        const int bit = static_cast<int>(shift % 64);
-        part[word] = magnitude << bit;
-        if (bit != 0 && word + 1 < limbs) part[word + 1] = magnitude >> (64 - bit);
-        Limb carry = 0;
-        for (int i = 0; i < limbs; ++i) {
-            if (negative) {
-                const Limb diff = value[i] - part[i];
-                const Limb b1 = value[i] < part[i];
-                value[i] = diff - carry;
-                carry = b1 | (diff < carry);
-            } else {
-                const Limb s = value[i] + part[i];
-                const Limb c1 = s < part[i];
-                value[i] = s + carry;
-                carry = c1 | (value[i] < s);
-            }
-        }
-    };
-    if (r != 0.0) add(mr, pr - low);
-    if (d != 0.0) add(md, pd - low);
+    if (r != 0.0) dct_ii_engine::AddScaledInteger(value, limbs, mr, pr - low);
+    if (d != 0.0) dct_ii_engine::AddScaledInteger(value, limbs, md, pd - low);
     result = dct_ii_engine::RoundInteger(value, limbs, low + scale);
     return true;
 }
@@ -474,35 +449,14 @@ bool Engine::TestOrbits(const bool narrow_only) {
                 int e = 0;
                 const double f = std::frexp(share.hi, &e);
                 const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
-                Limb back[dct_ii_engine::kMaxExactLimbs] = {};
-                dct_ii_engine::ExactSamples one{1, nullptr, nullptr, nullptr, 0};
-                (void)one;
-                // value - m 2^(e - 53), e - 53 >= 0 since hi is an integer.
+                // value - m 2^(e - 53), exact: hi is an integer (and exact
+                // itself when below 2^53).
                 Limb copy[dct_ii_engine::kMaxExactLimbs];
                 std::memcpy(copy, share.value,
                             sizeof(Limb) * static_cast<std::size_t>(share.limbs));
                 const long shift = e - 53 > 0 ? e - 53 : 0;
                 const std::int64_t mm = e - 53 >= 0 ? m : m / (std::int64_t{1} << (53 - e));
-                const bool negative = mm < 0;
-                const Limb magnitude = static_cast<Limb>(negative ? -mm : mm);
-                back[shift / 64] = magnitude << (shift % 64);
-                if (shift % 64 != 0 && shift / 64 + 1 < share.limbs)
-                    back[shift / 64 + 1] = magnitude >> (64 - shift % 64);
-                Limb carry = 0;
-                for (int i = 0; i < share.limbs; ++i) {
-                    // copy -= sign * back
-                    if (!negative) {
-                        const Limb d = copy[i] - back[i];
-                        const Limb b1 = copy[i] < back[i];
-                        copy[i] = d - carry;
-                        carry = b1 | (d < carry);
-                    } else {
-                        const Limb s = copy[i] + back[i];
-                        const Limb c1 = s < back[i];
-                        copy[i] = s + carry;
-                        carry = c1 | (copy[i] < s);
-                    }
-                }
+                dct_ii_engine::AddScaledInteger(copy, share.limbs, -mm, shift);
                 rest = dct_ii_engine::RoundInteger(copy, share.limbs, 0);
             }
             share.lo = rest;

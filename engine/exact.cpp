@@ -11,50 +11,6 @@ namespace dct_ii_engine {
 
 namespace {
 
-// acc += sign * m 2^shift, all in `limbs` limbs of two's complement.
-void AddShifted(Limb *acc, const int limbs, const std::int64_t m, const long shift) {
-    const bool negative = m < 0;
-    const Limb magnitude = static_cast<Limb>(negative ? -m : m);
-    const long word = shift / 64;
-    const int bit = static_cast<int>(shift % 64);
-    Limb part[2] = {magnitude << bit, bit == 0 ? 0 : magnitude >> (64 - bit)};
-    Limb carry = 0;
-    for (long i = word; i < limbs; ++i) {
-        const Limb add = i - word < 2 ? part[i - word] : 0;
-        if (!negative) {
-            const Limb s = acc[i] + add;
-            const Limb c1 = s < add;
-            acc[i] = s + carry;
-            carry = c1 | (acc[i] < s);
-            if (i - word >= 1 && carry == 0) break;
-        } else {
-            const Limb d = acc[i] - add;
-            const Limb b1 = acc[i] < add;
-            const Limb r = d - carry;
-            carry = b1 | (d < carry);
-            acc[i] = r;
-            if (i - word >= 1 && carry == 0) break;
-        }
-    }
-}
-
-void AddInto(Limb *acc, const Limb *x, const int limbs, const bool subtract) {
-    Limb carry = 0;
-    for (int i = 0; i < limbs; ++i) {
-        if (subtract) {
-            const Limb d = acc[i] - x[i];
-            const Limb b1 = acc[i] < x[i];
-            acc[i] = d - carry;
-            carry = b1 | (d < carry);
-        } else {
-            const Limb s = acc[i] + x[i];
-            const Limb c1 = s < x[i];
-            acc[i] = s + carry;
-            carry = c1 | (acc[i] < s);
-        }
-    }
-}
-
 void NegateInPlace(Limb *a, const int limbs) {
     Limb carry = 1;
     for (int i = 0; i < limbs; ++i) {
@@ -181,8 +137,8 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
             const std::int64_t a = order[i];
             const std::int32_t j = samples.members[a / 2];
             const std::int64_t t = position(a) / s;
-            AddShifted(slice + t * limbs, limbs, samples.significand[j],
-                       samples.power[j] - unit_power);
+            AddScaledInteger(slice + t * limbs, limbs, samples.significand[j],
+                             samples.power[j] - unit_power);
         }
         // g[u], put at its tensor index.
         std::memset(coordinates, 0, sizeof(Limb) * static_cast<std::size_t>(q * limbs));
@@ -191,7 +147,7 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
             std::memcpy(g, slice + u * limbs, sizeof(Limb) * static_cast<std::size_t>(limbs));
             if (even) {
                 // (-1)^u R[u] + (-1)^(u + q) R[u + q], q odd
-                AddInto(g, slice + (u + q) * limbs, limbs, true);
+                AddLimbs(g, slice + (u + q) * limbs, limbs, true);
                 if (u % 2 != 0) NegateInPlace(g, limbs);
             }
         }
@@ -201,7 +157,7 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
                 if ((index / strides[i]) % p != p - 1) continue;
                 Limb *last = coordinates + index * limbs;
                 for (std::int64_t v = 1; v < p; ++v)
-                    AddInto(coordinates + (index - v * strides[i]) * limbs, last, limbs, true);
+                    AddLimbs(coordinates + (index - v * strides[i]) * limbs, last, limbs, true);
                 std::memset(last, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
             }
         }

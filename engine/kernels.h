@@ -169,23 +169,57 @@ inline void MultiplyFull(const Fixed<L> &a, const Fixed<L> &b, Limb (&out)[2 * L
     if (IsNegative(b)) subtract_high(a);
 }
 
+// acc = acc + x, or acc - x when `subtract`, over `count` limbs of two's
+// complement (mod 2^(64 count)).
+inline void AddLimbs(Limb *acc, const Limb *x, const int count, const bool subtract) {
+    Limb carry = 0;
+    for (int i = 0; i < count; ++i) {
+        if (subtract) {
+            const Limb d = acc[i] - x[i];
+            const Limb b1 = acc[i] < x[i];
+            acc[i] = d - carry;
+            carry = b1 | (d < carry);
+        } else {
+            const Limb s = acc[i] + x[i];
+            const Limb c1 = s < x[i];
+            acc[i] = s + carry;
+            carry = c1 | (acc[i] < s);
+        }
+    }
+}
+
+// acc += m 2^shift, all in `limbs` limbs of two's complement, |m| < 2^63,
+// shift >= 0.
+inline void AddScaledInteger(Limb *acc, const int limbs, const std::int64_t m, const long shift) {
+    const bool negative = m < 0;
+    const Limb magnitude = static_cast<Limb>(negative ? -m : m);
+    const long word = shift / 64;
+    const int bit = static_cast<int>(shift % 64);
+    Limb part[2] = {magnitude << bit, bit == 0 ? 0 : magnitude >> (64 - bit)};
+    Limb carry = 0;
+    for (long i = word; i < limbs; ++i) {
+        const Limb add = i - word < 2 ? part[i - word] : 0;
+        if (!negative) {
+            const Limb s = acc[i] + add;
+            const Limb c1 = s < add;
+            acc[i] = s + carry;
+            carry = c1 | (acc[i] < s);
+            if (i - word >= 1 && carry == 0) break;
+        } else {
+            const Limb d = acc[i] - add;
+            const Limb b1 = acc[i] < add;
+            const Limb r = d - carry;
+            carry = b1 | (d < carry);
+            acc[i] = r;
+            if (i - word >= 1 && carry == 0) break;
+        }
+    }
+}
+
 // out += sign * in, both 2L limbs (mod 2^(128L)).
 template <int L>
 inline void Accumulate(Limb (&out)[2 * L], const Limb (&in)[2 * L], const bool subtract) {
-    Limb carry = 0;
-    for (int i = 0; i < 2 * L; ++i) {
-        if (subtract) {
-            const Limb d = out[i] - in[i];
-            const Limb b1 = out[i] < in[i];
-            out[i] = d - carry;
-            carry = b1 | (d < carry);
-        } else {
-            const Limb s = out[i] + in[i];
-            const Limb c1 = s < in[i];
-            out[i] = s + carry;
-            carry = c1 | (out[i] < s);
-        }
-    }
+    AddLimbs(out, in, 2 * L, subtract);
 }
 
 // floor(p / 2^(64L-2)) of a 2L-limb value that fits L limbs after the shift.
