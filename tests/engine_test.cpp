@@ -173,6 +173,20 @@ TEST(EngineThreadTest, ManyThreadsShareTheTables) {
     for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
+// X[2] at N = 4 is 2 cos(pi/4) (x0 - x1 - x2 + x3), zero exactly when x3 =
+// x1 + x2 - x0; the direct sum's floored products need not cancel, so only
+// its bound sends the coefficient to the exact test.
+TEST(EngineDirectSumTest, AZeroThroughAnIrrationalWeightIsExact) {
+    // Multiples of 2^-27 below 2, so x3 is exact; for these the floors do not cancel.
+    const double tables[][3] = {{0x1.5876p-6, 0x1.6751d5p-2, 0x1.d29d858p-1},
+                                {0x1.e20cd8p-2, 0x1.30d84cp-4, 0x1.23c301p-1},
+                                {0x1.453d068p-1, 0x1.6e6678p-4, 0x1.1cc37bp-1}};
+    for (const auto &x : tables) {
+        const std::vector<double> X = Exact({x[0], x[1], x[2], (x[1] + x[2]) - x[0]});
+        EXPECT_EQ(BitsOf(X[2]), BitsOf(+0.0)) << x[0] << " " << x[1] << " " << x[2];
+    }
+}
+
 // The last resort, which no table in these tests needs: called directly on a
 // few coefficients, it must give the bits of a direct MPFR sum at 400 bits.
 TEST(EngineLastResortTest, GivesTheDirectSumsBits) {
