@@ -31,18 +31,6 @@ namespace {
 
 const std::string kSource = DCT_II_SOURCE_DIR;
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A name as roff spells it, a hyphen written \-.
 std::string Roff(const std::string &text) {
     std::string roff;
@@ -113,7 +101,7 @@ const Page kPages[] = {
     {"DCT_II_exact.3", "DCT_II_exact", 3},
 };
 
-std::string PageText(const Page &page) { return ReadFile(kSource + "/doc/" + page.file); }
+std::string PageText(const Page &page) { return ReadText(kSource + "/doc/" + page.file); }
 
 // Every page in doc/ is one of the table above, so every page is checked.
 TEST(ManualPagesTest, TheTableHoldsEveryPageOfDoc) {
@@ -220,7 +208,7 @@ class RoutinePageTest : public ::testing::TestWithParam<RoutinePage> {};
 // The prototype in SYNOPSIS, a .BI line, is the header's declaration.
 TEST_P(RoutinePageTest, SynopsisIsTheHeadersDeclaration) {
     const RoutinePage &page = GetParam();
-    const std::string synopsis = Section(ReadFile(kSource + "/doc/" + page.file), "SYNOPSIS");
+    const std::string synopsis = Section(ReadText(kSource + "/doc/" + page.file), "SYNOPSIS");
     EXPECT_NE(synopsis.find(".B #include <DCT-II.h>\n"), std::string::npos) << synopsis;
     std::string prototype;
     for (const std::string &line : Lines(synopsis)) {
@@ -228,7 +216,7 @@ TEST_P(RoutinePageTest, SynopsisIsTheHeadersDeclaration) {
         for (const std::string &word : MacroWords(line.substr(4))) prototype += word;
     }
     std::string declaration;
-    for (const std::string &line : Lines(ReadFile(kSource + "/DCT-II.h"))) {
+    for (const std::string &line : Lines(ReadText(kSource + "/DCT-II.h"))) {
         const std::string api = "DCT_II_API ", call = std::string(page.name) + "(";
         if (line.rfind(api, 0) == 0 && (line.find(" " + call) != std::string::npos ||
                                         line.find("*" + call) != std::string::npos)) {
@@ -242,7 +230,7 @@ TEST_P(RoutinePageTest, SynopsisIsTheHeadersDeclaration) {
 // Each status is written ".BR NAME \" (VALUE)\"", with the header's value.
 TEST_P(RoutinePageTest, StatusCodesHaveTheHeadersValues) {
     const RoutinePage &page = GetParam();
-    const std::string text = ReadFile(kSource + "/doc/" + page.file);
+    const std::string text = ReadText(kSource + "/doc/" + page.file);
     const std::regex status(R"re(\n\.BR (DCT_II_[A-Z_]+) " \(([0-9]+)\)")re");
     std::vector<std::string> documented;
     for (auto match = std::sregex_iterator(text.begin(), text.end(), status);
@@ -261,7 +249,7 @@ TEST_P(RoutinePageTest, StatusCodesHaveTheHeadersValues) {
 TEST_P(RoutinePageTest, ExamplePrintsWhatThePageShows) {
     const RoutinePage &page = GetParam();
     const std::string examples =
-        Plain(Section(ReadFile(kSource + "/doc/" + page.file), "EXAMPLES"));
+        Plain(Section(ReadText(kSource + "/doc/" + page.file), "EXAMPLES"));
     std::smatch table;
     ASSERT_TRUE(std::regex_search(examples, table, std::regex(R"(samples\[\] = \{([^}]*)\};)")))
         << examples;
@@ -319,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
 // libdct-ii-dev with the README and every note of doc/. (The files the
 // install rules put in place are checked by the installed_manual_pages test.)
 TEST(PackagesTest, EveryPageAndNoteIsShipped) {
-    const std::vector<std::string> programs = Lines(ReadFile(kSource + "/debian/dct-ii.install"));
+    const std::vector<std::string> programs = Lines(ReadText(kSource + "/debian/dct-ii.install"));
     const std::vector<std::string> development =
-        Lines(ReadFile(kSource + "/debian/libdct-ii-dev.install"));
+        Lines(ReadText(kSource + "/debian/libdct-ii-dev.install"));
     ASSERT_FALSE(programs.empty());
     ASSERT_FALSE(development.empty());
     const auto lists = [](const std::vector<std::string> &lines, const std::string &file) {
@@ -341,7 +329,7 @@ TEST(PackagesTest, EveryPageAndNoteIsShipped) {
         if (entry.path().extension() == ".md")
             notes.insert("doc/" + entry.path().filename().string());
     }
-    const std::vector<std::string> docs = Lines(ReadFile(kSource + "/debian/libdct-ii-dev.docs"));
+    const std::vector<std::string> docs = Lines(ReadText(kSource + "/debian/libdct-ii-dev.docs"));
     EXPECT_EQ(std::set<std::string>(docs.begin(), docs.end()), notes);
     EXPECT_EQ(docs.size(), notes.size()) << "a note listed twice";
 }

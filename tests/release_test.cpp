@@ -31,18 +31,6 @@ namespace fs = std::filesystem;
 const std::string kSource = DCT_II_SOURCE_DIR;
 const std::string kVersion = DCT_II_PROJECT_VERSION;
 
-std::string ReadText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 struct Version {
     int major = -1, minor = -1, patch = -1;
 };

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,19 @@ constexpr bool kSlowBuild = false;
 #else
 constexpr bool kSlowBuild = true;
 #endif
+
+// A whole file's bytes (empty when it cannot be read), and a text's lines.
+inline std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 // Calls DCT_II and takes the block over, releasing it as its owner must.
 inline std::vector<double> Transform(const std::vector<double> &samples) {
