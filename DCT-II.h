@@ -93,6 +93,60 @@ DCT_II_API double *DCT_II(int32_t count, const double *samples);
  * (kept, within a bounded cache, for later calls). */
 DCT_II_API int DCT_II_exact(int32_t count, const double *samples, double *coefficients);
 
+/* The family of DCT_II_transform: the kind, the type, the normalisation and
+ * the direction, each one of these values. */
+#define DCT_II_COSINE 0        /* a DCT */
+#define DCT_II_SINE 1          /* a DST */
+#define DCT_II_NORM_BACKWARD 0 /* unnormalised, as FFTW's REDFTxx and RODFTxx */
+#define DCT_II_NORM_ORTHO 1    /* the orthogonal matrices */
+#define DCT_II_NORM_FORWARD 2  /* divided by the logical size */
+/* One factor 1 / sqrt(logical size) on every output, without the end factors
+ * that make types I, II and III orthogonal. */
+#define DCT_II_NORM_ORTHO_UNIFORM 3
+#define DCT_II_FORWARD 0
+#define DCT_II_INVERSE 1
+/* DCT_II_transform only. */
+#define DCT_II_ERROR_ARGUMENT 6 /* kind, type, norm or direction is none of the above */
+#define DCT_II_ERROR_SIZE 7     /* the type cannot take count samples (a DCT-I of one) */
+
+/* Writes y[0] .. y[count-1], correctly rounded, for the transform that kind,
+ * type (1 to 4), norm and direction name; x = samples. With c(a) = cos(pi a),
+ * s(a) = sin(pi a), sums over j = 0 .. N-1 unless noted, and N = count:
+ *
+ *   DCT-I   y[k] = x[0] + (-1)^k x[N-1] + 2 sum_{j=1}^{N-2} x[j] c(jk / (N-1))
+ *   DCT-II  y[k] = 2 sum x[j] c((2j+1) k / 2N)
+ *   DCT-III y[k] = x[0] + 2 sum_{j=1}^{N-1} x[j] c(j (2k+1) / 2N)
+ *   DCT-IV  y[k] = 2 sum x[j] c((2j+1)(2k+1) / 4N)
+ *   DST-I   y[k] = 2 sum x[j] s((j+1)(k+1) / (N+1))
+ *   DST-II  y[k] = 2 sum x[j] s((2j+1)(k+1) / 2N)
+ *   DST-III y[k] = (-1)^k x[N-1] + 2 sum_{j=0}^{N-2} x[j] s((j+1)(2k+1) / 2N)
+ *   DST-IV  y[k] = 2 sum x[j] s((2j+1)(2k+1) / 4N)
+ *
+ * These are FFTW's REDFT00, 10, 01, 11 and RODFT00, 10, 01, 11, and SciPy's
+ * norm=None. The logical size is 2(N-1) for DCT-I, 2(N+1) for DST-I and 2N
+ * for the others. DCT_II_NORM_FORWARD divides by it. DCT_II_NORM_ORTHO gives
+ * the orthogonal matrix: it divides by its square root and, for DCT-I, also
+ * multiplies x[0] and x[N-1] by sqrt 2 and divides y[0] and y[N-1] by
+ * sqrt 2; for DCT-II divides y[0] by sqrt 2; for DCT-III multiplies x[0] by
+ * sqrt 2; for DST-II divides y[N-1] by sqrt 2; for DST-III multiplies x[N-1]
+ * by sqrt 2 (DST-I and types IV need no end factor). DCT_II_NORM_ORTHO_UNIFORM
+ * divides by the square root alone.
+ *
+ * DCT_II_INVERSE gives the inverse of the forward transform of that kind,
+ * type and norm: type I and IV are their own inverses' type, II and III each
+ * other's; the inverse of backward divides by the logical size, the inverse
+ * of forward does not, and ortho's inverse is its transpose (the ortho
+ * transform of the inverse type), as SciPy's idct and idst.
+ *
+ * Every y[k] is the exact value of the whole expression (factors and square
+ * roots included) rounded once, with the rules of DCT_II_exact. Returns
+ * DCT_II_ERROR_ARGUMENT for an unknown kind, type, norm or direction, then
+ * the statuses of DCT_II_exact, then DCT_II_ERROR_SIZE for a DCT-I of one
+ * sample; a count of 0 succeeds and writes nothing. On any error the block is
+ * untouched. Thread-safe, and the calling thread's MPFR state is left alone. */
+DCT_II_API int DCT_II_transform(int kind, int type, int norm, int direction, int32_t count,
+                                const double *samples, double *results);
+
 #ifdef __cplusplus
 }
 #endif
