@@ -276,6 +276,15 @@ TEST(FamilyTest, ForwardTiesRoundToEven) {
     // y[0] = 1/2 + 2^-53 + 2^-54 and y[1] = 1/2 + 2^-54, both halfway.
     EXPECT_EQ(y[0], 0.5 + 0x1p-52);
     EXPECT_EQ(y[1], 0.5);
+    // Forward DST-I, N = 1: y = 2 x / 4, a tie at 3 2^-1074 that goes to
+    // 2^-1073; N = 7: y[1] = (x1 - x5) / 8 and y[5] = -(x1 - x5) / 8, sine
+    // outputs whose exact tests divide by i = w^(o/4) and by w^(3o/4).
+    y = Apply({DCT_II_SINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {3 * 0x1p-1074}, status);
+    EXPECT_EQ(y[0], 0x1p-1073);
+    y = Apply({DCT_II_SINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0, 8.0, 0, 0, 0, -0x1p-50, 0},
+              status);
+    EXPECT_EQ(y[1], 1.0);
+    EXPECT_EQ(y[5], -1.0);
     // The inverse of backward DCT-III is DCT-II over 2N: at N = 3, x = (1, 1, 1)
     // gives y[0] = 6 / 6 = 1 and zeros.
     y = Apply({DCT_II_COSINE, 3, DCT_II_NORM_BACKWARD, DCT_II_INVERSE}, {1.0, 1.0, 1.0}, status);
