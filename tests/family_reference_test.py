@@ -206,8 +206,10 @@ def main():
             label = " ".join(words)
             if kind == "dct" and type_ == 1:
                 result = run_dctref(command, words, "1 2\n5\n3 4\n")
-                first = " ".join(map(shown, reference.transform(kind, 1, norm, inverse, [1.0, 2.0])))
-                if (result.returncode, result.stdout) != (1, first + "\n") or \
+                first = reference.transform(kind, 1, norm, inverse, [1.0, 2.0])
+                got = [float.fromhex(t) for t in result.stdout.split()]
+                if result.returncode != 1 or result.stdout.count("\n") != 1 or \
+                        len(got) != 2 or not all(map(same, first, got)) or \
                         not result.stderr.startswith("dctref: (standard input):2: "):
                     problems.append(f"{label}: one sample: status {result.returncode}, "
                                     f"output {result.stdout!r}, message {result.stderr!r}")
