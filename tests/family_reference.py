@@ -17,7 +17,7 @@ exact zero +0.0); one found off it is evaluated at higher precision until
 decided, and the reference stops with an error if that does not happen
 within its precision limit. It never guesses.
 
-    python3 tests/family_reference.py [--type=T] [--dst] [--norm=NORM] [--inverse]
+    python3 tests/family_reference.py [--type=T] [--dst] [--norm=NORM] [--inverse] [--hex]
 
 reads tables as dctref does (one per line, numbers separated by blanks or
 commas) and writes each table's values in C99 hexadecimal, as dctref --hex.
@@ -482,12 +482,13 @@ def main():
             norm = argument[7:]
         elif argument == "--inverse":
             inverse = True
-        else:
+        elif argument != "--hex":  # the output is always hexadecimal
             sys.exit(__doc__)
     for line in sys.stdin:
         line = line.split("#")[0].replace(",", " ").split()
         if line:
-            values = transform(kind, type_, norm, inverse, [float(v) for v in line])
+            samples = [float.fromhex(v) if "x" in v.lower() else float(v) for v in line]
+            values = transform(kind, type_, norm, inverse, samples)
             print(" ".join(hex_text(v) for v in values))
 
 
