@@ -601,6 +601,33 @@ TEST(DctrefTest, TablesAsOtherProgramsWriteThemReadAsTheSameTables) {
     }
 }
 
+// The manual page gives each definition of the family as DCT-II.h does,
+// character for character once roff's escapes are undone.
+TEST(DctrefTest, ManualPageCopiesTheHeadersDefinitions) {
+    const auto definitions = [](const std::string &text, const std::string &lead) {
+        std::vector<std::string> found;
+        for (std::string line : Lines(text)) {
+            if (line.rfind(lead, 0) != 0) continue;
+            line = line.substr(lead.size());
+            if (line.rfind("DCT-", 0) != 0 && line.rfind("DST-", 0) != 0 &&
+                line.rfind("DCT\\-", 0) != 0 && line.rfind("DST\\-", 0) != 0) {
+                continue;
+            }
+            if (line.find(" y[k] = ") == std::string::npos) continue;
+            for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) {
+                line.replace(at, 2, "-");
+            }
+            found.push_back(line);
+        }
+        return found;
+    };
+    const std::string source = DCT_II_SOURCE_DIR;
+    const std::vector<std::string> header = definitions(ReadText(source + "/DCT-II.h"), " *   ");
+    const std::vector<std::string> page = definitions(ReadText(source + "/doc/dctref.1"), "");
+    ASSERT_EQ(header.size(), 8u) << "the header's definitions not found";
+    EXPECT_EQ(page, header);
+}
+
 TEST(DctrefTest, FailedWriteEndsWithStatusOne) {
     const ChildOutcome outcome = RunDctref({}, "1\n", Stdout::kDevFull);
     EXPECT_EQ(outcome.exit_status, 1) << outcome;
