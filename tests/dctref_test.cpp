@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One sample: x / (2 N) and x 2 / 2N.
         IoCase{"dct_ii_forward", {"--norm=forward", "--hex"}, "3\n", "0x1.8p+1\n"},
         // The inverse of the unnormalised DCT-II, the DCT-III over 2N.
-        IoCase{"dct_ii_inverse", {"--inverse"}, "2\n6 0\n", "1\n3 3\n"},
+        IoCase{"dct_ii_inverse", {"--inverse"}, "2\n6 0\n", "1\n1.5 1.5\n"},
         IoCase{"dct_iii_of_one_sample", {"--type=3"}, "5\n", "5\n"},
         // 2 cos(pi / 4) = sqrt(2).
         IoCase{"dct_iv", {"--type=4"}, "1\n", Shortest(std::sqrt(2.0)) + "\n"},
