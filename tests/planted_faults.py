@@ -180,8 +180,8 @@ FAULTS = [
     ("dctref: --direct ignored",
      [("            options.direct = true;", "")], "release", DCTREF),
     ("dctref: the final flush not checked",
-     [("    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) WriteFailed();\n    return 0;\n}\n\n}  // namespace",
-       "    std::fflush(stdout);\n    return 0;\n}\n\n}  // namespace")], "release", DCTREF),
+     [("    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) WriteFailed();\n    return 0;\n}\n\n// A bad option's",
+       "    std::fflush(stdout);\n    return 0;\n}\n\n// A bad option's")], "release", DCTREF),
     ("dctref: a bad option exits 1",
      [("kUsage);\n            return 2;", "kUsage);\n            return 1;")], "release", DCTREF),
     # dctref input, manual pages and documentation
