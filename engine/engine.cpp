@@ -299,7 +299,8 @@ int Engine::Level(const bool first) {
         const Band &band = bands_[b];
         dct_ii_engine::BandResult<L> result;
         result.value = value.data();
-        result.bound = dct_ii_engine::UsesDirectSum(n_, band.size) ? bound.data() : nullptr;
+        result.bound =
+            dct_ii_engine::UsesDirectSum(n_, band.size, plan->bluestein) ? bound.data() : nullptr;
         if (!dct_ii_engine::TransformBand<L>(*plan, shape_, significand_.data(), power_.data(),
                                              order_.data() + band.first, band.size, band.top,
                                              result)) {
@@ -320,7 +321,8 @@ int Engine::Level(const bool first) {
             result.uniform_bound = dct_ii_engine::Up(result.uniform_bound / d + 1.0);
         }
         // The factor 1/sqrt(root), a held constant (tables.h): the floor and the
-        // constant's error, 1.25 units, and the bound times the factor.
+        // constant's error on a value below 2^(64L-3), 1.5 units, and the bound
+        // times the factor.
         if (scaling_ == Scaling::kOrtho || scaling_ == Scaling::kOrthoUniform) {
             double largest = 0.0;
             for (std::int64_t k = 0; k < n_; ++k) {
@@ -332,10 +334,10 @@ int Engine::Level(const bool first) {
                     value[k], plan->constants[RootIndex(root, shape_.plan_count)]);
                 if (result.bound != nullptr)
                     result.bound[k] = dct_ii_engine::Up(
-                        dct_ii_engine::Up(result.bound[k] * factor * (1.0 + 0x1p-60)) + 1.25);
+                        dct_ii_engine::Up(result.bound[k] * factor * (1.0 + 0x1p-60)) + 1.5);
             }
             result.uniform_bound = dct_ii_engine::Up(
-                dct_ii_engine::Up(result.uniform_bound * largest * (1.0 + 0x1p-60)) + 1.25);
+                dct_ii_engine::Up(result.uniform_bound * largest * (1.0 + 0x1p-60)) + 1.5);
         }
         if (b == 0) scale_ = result.exponent;
         const int shift = result.exponent - scale_;
