@@ -421,6 +421,9 @@ FAULTS = [
     ("dctref man: a definition of the family miscopied",
      [("DST\\-III y[k] = (\\-1)^k x[N\\-1]", "DST\\-III y[k] = x[N\\-1]")], "release",
      "doc/dctref.1"),
+    ("ortho: the lattice point floored, not rounded",
+     [("const Wide lattice_point = (sum + (Wide{1} << 19)) >> 20;", "const Wide lattice_point = sum >> 20;")],
+     "release", ENGINE),
 ]
 
 
