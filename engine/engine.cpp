@@ -171,8 +171,9 @@ bool Decide(const double r, const double e, const double b, const int scale,
 // quarter step, y is the lattice point L 2^unit / root nearest r + e, and is
 // rounded exactly from it. L comes from the exact integers m_r root and m_e
 // root (r = m_r 2^E_r, |m_r| < 2^53, root < 2^63, so each fits 128 bits),
-// aligned on units of 2^-20: the truncations there are below 2^-19 in all,
-// far inside the quarter. False when the interval is too wide or L too large.
+// aligned on units of 2^-20 while both stay below 2^124: the truncations
+// there are below 2^-19 in all, far inside the quarter. False when the
+// interval is too wide or L too large.
 bool OnLattice(const double r, const double e, const double b, const int scale,
                const std::uint64_t root, const long unit, double &result) {
     const double steps = dct_ii_engine::Up(std::ldexp(
@@ -185,10 +186,11 @@ bool OnLattice(const double r, const double e, const double b, const int scale,
         int exponent = 0;
         const double f = std::frexp(part, &exponent);
         const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
-        const Wide product = static_cast<Wide>(m) * static_cast<Wide>(root);  // below 2^116
+        const Wide product = static_cast<Wide>(m) * static_cast<Wide>(root);
+        const long product_bits = 53 + 64 - __builtin_clzll(root);  // at most 117
         const long shift = static_cast<long>(exponent) - 53 + scale - unit + 20;
         if (shift >= 0) {
-            if (shift > 10) return false;  // L beyond 2^106: left to the last resort
+            if (shift + product_bits > 124) return false;  // left to the last resort
             sum += product * (Wide{1} << shift);
         } else if (shift > -120) {
             sum += product >> -shift;  // floor: off by less than one 2^-20
