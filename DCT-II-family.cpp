@@ -49,7 +49,7 @@ int DCT_II_transform(const int kind, int type, int norm, const int direction,
         }
     }
     if (norm != DCT_II_NORM_BACKWARD && norm != DCT_II_NORM_FORWARD)
-        return DCT_II_ERROR_ARGUMENT;  // the orthonormal scalings are on their way
+        return DCT_II_ERROR_UNSUPPORTED;
     static const Sum kCosines[] = {Sum::kCosineI, Sum::kCosineII, Sum::kCosineIII, Sum::kCosineIV};
     const bool sine = kind == DCT_II_SINE;
     const Sum sum = sine && type == 1 ? Sum::kSineI : kCosines[type - 1];

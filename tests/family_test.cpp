@@ -299,6 +299,10 @@ TEST(FamilyTest, ArgumentsAreChecked) {
     EXPECT_EQ(DCT_II_transform(0, 5, 0, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
     EXPECT_EQ(DCT_II_transform(0, 2, 4, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 2, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
+    EXPECT_EQ(DCT_II_transform(0, 2, DCT_II_NORM_ORTHO, 0, 4, x.data(), y.data()),
+              DCT_II_ERROR_UNSUPPORTED);
+    EXPECT_EQ(DCT_II_transform(1, 3, DCT_II_NORM_ORTHO_UNIFORM, 1, 4, x.data(), y.data()),
+              DCT_II_ERROR_UNSUPPORTED);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, -1, x.data(), y.data()), DCT_II_ERROR_COUNT);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, 4, nullptr, y.data()), DCT_II_ERROR_NULL);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, 4, x.data(), x.data() + 1), DCT_II_ERROR_OVERLAP);
