@@ -69,16 +69,17 @@ PyObject *PassFailed(const PassResult &result, const Transform &transform) {
     if (result.status == DCT_II_ERROR_SIZE)
         return PyErr_Format(PyExc_ValueError, "%s-%s needs at least 2 samples", KindName(transform),
                             TypeName(transform.type));
-    if (result.status == DCT_II_ERROR_ARGUMENT)
+    if (result.status == DCT_II_ERROR_UNSUPPORTED)
         return PyErr_Format(PyExc_NotImplementedError,
-                            "the DCT-II library this module is linked with does not compute the "
-                            "%s-%s %s with %s",
+                            "this release of the DCT-II library does not compute the %s-%s "
+                            "%s with %s yet",
                             KindName(transform), TypeName(transform.type),
                             transform.direction == DCT_II_INVERSE ? "inverse" : "forward",
                             NormName(transform.norm));
-    // Counts, pointers and blocks are the module's own: a refusal is a fault here.
+    // The arguments are the module's own, checked before: a refusal is a fault here.
     return PyErr_Format(PyExc_SystemError, "the DCT-II library refused the module's arguments (%s)",
-                        result.status == DCT_II_ERROR_COUNT     ? "a negative count"
+                        result.status == DCT_II_ERROR_ARGUMENT  ? "an unknown transform"
+                        : result.status == DCT_II_ERROR_COUNT   ? "a negative count"
                         : result.status == DCT_II_ERROR_NULL    ? "a null block"
                         : result.status == DCT_II_ERROR_OVERLAP ? "overlapping blocks"
                                                                 : "an unknown status");
