@@ -74,6 +74,10 @@ def test_element_types_read_exactly(dtype):
         x = (BASE[0, :5] * 3).astype(dtype)
     exact_doubles = np.array([float(v) for v in x.tolist()])
     assert same(dctref.dct(x), dctref.dct(exact_doubles))
+    # Every pass after the first reads the doubles of the one before.
+    square = np.stack([x, x[::-1], x])
+    square_doubles = np.array([[float(v) for v in row] for row in square.tolist()])
+    assert same(dctref.dctn(square), dctref.dctn(square_doubles))
     assert dctref.dct(x).dtype == np.float64
 
 
