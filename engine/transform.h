@@ -22,6 +22,7 @@ struct Plan {
     int stages = 0;                  // log2 of the FFT size M
     bool bluestein = false;          // N is not a power of two: M >= 2N - 1
     Fixed<L> *quarter = nullptr;     // cos(pi m / 2C), m = 0 .. C
+    Fixed<L> constants[4] = {};      // sqrt(2)/2, 1/sqrt(C), 1/sqrt(2C), 1/sqrt(4C)
     Complex<L> *twiddles = nullptr;  // exp(-2 pi i j / M), j < M/2
     Complex<L> *chirp = nullptr;     // exp(i pi n^2 / N), n < N
     Complex<L> *kernel = nullptr;    // 2^kernel_shift FFT(chirp, wrapped) / M, as twiddles

@@ -16,19 +16,6 @@ const char *TypeName(int type) {
     return type >= 1 && type <= 4 ? names[type] : names[0];
 }
 
-const char *NormName(int norm) {
-    switch (norm) {
-        case DCT_II_NORM_BACKWARD:
-            return "norm='backward'";
-        case DCT_II_NORM_ORTHO:
-            return "norm='ortho'";
-        case DCT_II_NORM_FORWARD:
-            return "norm='forward'";
-        default:
-            return "norm='ortho' with orthogonalize=False";
-    }
-}
-
 }  // namespace
 
 bool LoadAxisError() {
@@ -69,13 +56,6 @@ PyObject *PassFailed(const PassResult &result, const Transform &transform) {
     if (result.status == DCT_II_ERROR_SIZE)
         return PyErr_Format(PyExc_ValueError, "%s-%s needs at least 2 samples", KindName(transform),
                             TypeName(transform.type));
-    if (result.status == DCT_II_ERROR_UNSUPPORTED)
-        return PyErr_Format(PyExc_NotImplementedError,
-                            "this release of the DCT-II library does not compute the %s-%s "
-                            "%s with %s yet",
-                            KindName(transform), TypeName(transform.type),
-                            transform.direction == DCT_II_INVERSE ? "inverse" : "forward",
-                            NormName(transform.norm));
     // The arguments are the module's own, checked before: a refusal is a fault here.
     return PyErr_Format(PyExc_SystemError, "the DCT-II library refused the module's arguments (%s)",
                         result.status == DCT_II_ERROR_ARGUMENT  ? "an unknown transform"

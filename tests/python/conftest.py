@@ -34,20 +34,6 @@ def function(kind, inverse):
     return getattr(dctref, ("i" if inverse else "") + kind)
 
 
-def ortho_computed():
-    """Whether this release of the library computes the orthonormal scalings."""
-    try:
-        dctref.dct(np.ones(2), norm="ortho")
-        return True
-    except NotImplementedError:
-        return False
-
-
-def skip_unless_computed(norm):
-    if norm == "ortho" and not ortho_computed():
-        pytest.skip("this release of the library does not compute norm='ortho' yet")
-
-
 # The reference: each definition, term by term, in mpmath.
 PRECISION = 300
 
@@ -153,11 +139,6 @@ def program(tables, *options):
     run = subprocess.run([PROGRAM, "--hex", *options], input=text, capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     return [np.array([float.fromhex(v) for v in line.split()]) for line in run.stdout.splitlines()]
-
-
-def program_takes(*options):
-    run = subprocess.run([PROGRAM, *options], input="1 2\n", capture_output=True, text=True)
-    return run.returncode == 0
 
 
 # SciPy, with the one difference known: SciPy 1.10's orthonormal DST-II puts

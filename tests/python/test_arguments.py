@@ -9,7 +9,7 @@ import pytest
 import scipy.fft
 
 import dctref
-from conftest import bits, ortho_computed
+from conftest import bits
 
 X = np.array([0.25, -1.5, 3.0, 0.125, 2.0, -0.75, 1.0, 0.5])
 ONE_AXIS = ("dct", "idct", "dst", "idst")
@@ -96,18 +96,18 @@ def test_orthogonalize():
         assert same(f(X, type=type_, orthogonalize=False), f(X, type=type_))
 
 
-def test_ortho_computed_or_refused_in_words():
-    if ortho_computed():
-        uniform = dctref.dct(X, norm="ortho", orthogonalize=False)
-        assert not same(uniform, dctref.dct(X, norm="ortho"))
-        assert same(uniform[1:], dctref.dct(X, norm="ortho")[1:])
-        return
-    for arguments in (dict(norm="ortho"), dict(norm="ortho", orthogonalize=False)):
-        with pytest.raises(NotImplementedError) as raised:
-            dctref.dst(X, type=3, **arguments)
-        message = str(raised.value)
-        assert "DST-III" in message and "norm='ortho'" in message, message
-        assert not any(c.isdigit() for c in message), message  # no status number
+def test_ortho_without_end_factors():
+    # The DCT-II's end factor is on y[0] alone: the uniform factor differs there only.
+    uniform = dctref.dct(X, norm="ortho", orthogonalize=False)
+    assert not same(uniform[:1], dctref.dct(X, norm="ortho")[:1])
+    assert same(uniform[1:], dctref.dct(X, norm="ortho")[1:])
+    assert same(dctref.dct(X, norm="ortho", orthogonalize=True), dctref.dct(X, norm="ortho"))
+    # The DST-III's is on x[N-1]: a table that ends in 0 does not see it.
+    ends_in_zero = np.append(X[:-1], 0.0)
+    assert same(dctref.dst(ends_in_zero, type=3, norm="ortho", orthogonalize=False),
+                dctref.dst(ends_in_zero, type=3, norm="ortho"))
+    assert not same(dctref.dst(X, type=3, norm="ortho", orthogonalize=False),
+                    dctref.dst(X, type=3, norm="ortho"))
 
 
 @pytest.mark.parametrize("name", ONE_AXIS)

@@ -7,8 +7,7 @@ import numpy as np
 import pytest
 
 import dctref
-from conftest import (KINDS, NORMS, TYPES, bits, dyadic_table, exact, function, program,
-                      program_takes, skip_unless_computed)
+from conftest import KINDS, NORMS, TYPES, bits, dyadic_table, exact, function, program
 
 SIZES = list(range(1, 13)) + [15, 16, 17, 32]
 
@@ -19,7 +18,6 @@ SIZES = list(range(1, 13)) + [15, 16, 17, 32]
 @pytest.mark.parametrize("type_", TYPES)
 @pytest.mark.parametrize("kind", KINDS)
 def test_bits_equal_the_definition(kind, type_, norm, orthogonalize, inverse):
-    skip_unless_computed(norm)
     rng = np.random.default_rng([type_, len(norm), inverse, orthogonalize is None])
     transform = function(kind, inverse)
     for n in SIZES:
@@ -71,9 +69,9 @@ def test_direct_is_the_readme_report():
     assert dctref.dct(samples, direct=True)[0] != dctref.dct(samples)[0]
 
 
-# The program's options for the family, once it has them.
+# The program's options for the family.
 def program_options(kind, type_, norm, inverse):
-    options = ["--type", str(type_), "--norm", norm]
+    options = [f"--type={type_}", f"--norm={norm}"]
     return options + (["--dst"] if kind == "dst" else []) + (["--inverse"] if inverse else [])
 
 
@@ -83,9 +81,6 @@ def program_options(kind, type_, norm, inverse):
 @pytest.mark.parametrize("kind", KINDS)
 def test_family_bits_equal_the_program(kind, type_, norm, inverse):
     options = program_options(kind, type_, norm, inverse)
-    if not program_takes(*options):
-        pytest.skip("the dctref program does not take " + " ".join(options) + " yet")
-    skip_unless_computed(norm)
     tables = [t for t in random_tables(np.random.default_rng(type_))
               if not (kind == "dct" and type_ == 1 and len(t) == 1)]
     transform = function(kind, inverse)

@@ -8,8 +8,8 @@ import pytest
 import scipy.fft
 
 import dctref
-from conftest import (EPS, KINDS, NORMS, TYPES, function, ortho_computed, scipy_dst_end_factor_first,
-                      scipy_transform, skip_unless_computed)
+from conftest import (EPS, KINDS, NORMS, TYPES, function, scipy_dst_end_factor_first,
+                      scipy_transform)
 
 SIZES = list(range(1, 10)) + [16, 31, 64, 100, 255]
 
@@ -20,7 +20,6 @@ SIZES = list(range(1, 10)) + [16, 31, 64, 100, 255]
 @pytest.mark.parametrize("type_", TYPES)
 @pytest.mark.parametrize("kind", KINDS)
 def test_within_a_few_n_eps_of_scipy(kind, type_, norm, orthogonalize, inverse):
-    skip_unless_computed(norm)
     rng = np.random.default_rng([type_, inverse, len(norm)])
     transform = function(kind, inverse)
     for n in SIZES:
@@ -33,9 +32,7 @@ def test_within_a_few_n_eps_of_scipy(kind, type_, norm, orthogonalize, inverse):
         assert np.abs(got - want).max() <= tolerance, (n, np.abs(got - want).max() / tolerance)
 
 
-def test_the_issue_s_example():
-    if not ortho_computed():
-        pytest.skip("this release of the library does not compute norm='ortho' yet")
+def test_dct_iv_orthonormal_along_axis_0():
     x = np.random.default_rng(8).random((8, 100))
     difference = dctref.dct(x, type=4, norm="ortho", axis=0) - scipy.fft.dct(
         x, type=4, norm="ortho", axis=0)
@@ -46,7 +43,6 @@ def test_the_issue_s_example():
 def test_orthonormal_dst_is_orthogonal(type_):
     """The reason for the one difference with SciPy: the module's matrix is
     orthogonal, and where SciPy's is not, its end factor sits at the other end."""
-    skip_unless_computed("ortho")
     for n in (2, 3, 5, 8):
         matrix = dctref.dst(np.eye(n), type=type_, norm="ortho", axis=0)
         assert np.allclose(matrix @ matrix.T, np.eye(n), rtol=0, atol=8 * n * EPS)
