@@ -456,7 +456,7 @@ FAULTS = [
     ("python: orthogonalize=False under ortho taken as True",
      [("t->norm = DCT_II_NORM_ORTHO_UNIFORM;", "t->norm = DCT_II_NORM_ORTHO;")], "release",
      "python/arguments.cpp"),
-    ("python: idct of type 2 with the forward normalisation's factor",
+    ("python: idct computes the forward DCT",
      [("return AlongAxis(args, kwargs, DCT_II_COSINE, DCT_II_INVERSE, false);",
        "return AlongAxis(args, kwargs, DCT_II_COSINE, DCT_II_FORWARD, false);")], "release",
      "python/module.cpp"),
