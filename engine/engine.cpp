@@ -166,6 +166,43 @@ bool Decide(const double r, const double e, const double b, const int scale,
     return true;
 }
 
+// A rational y on the lattice (2^unit / root) Z (last_resort.h), known to lie
+// in [r + e - b, r + e + b] 2^scale: when that interval is narrower than a
+// quarter step, y is the lattice point L 2^unit / root nearest r + e, and is
+// rounded exactly from it. L comes from the exact integers m_r root and m_e
+// root (r = m_r 2^E_r, |m_r| < 2^53, root < 2^63, so each fits 128 bits),
+// aligned on units of 2^-20: the truncations there are below 2^-19 in all,
+// far inside the quarter. False when the interval is too wide or L too large.
+bool OnLattice(const double r, const double e, const double b, const int scale,
+               const std::uint64_t root, const long unit, double &result) {
+    const double steps = dct_ii_engine::Up(std::ldexp(
+        dct_ii_engine::Up(b * static_cast<double>(root)), scale - static_cast<int>(unit) + 3));
+    if (!(steps < 1.0)) return false;  // 2 b in steps below 1/4
+    __extension__ typedef __int128 Wide;
+    Wide sum = 0;
+    for (const double part : {r, e}) {
+        if (part == 0.0) continue;
+        int exponent = 0;
+        const double f = std::frexp(part, &exponent);
+        const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+        const Wide product = static_cast<Wide>(m) * static_cast<Wide>(root);  // below 2^116
+        const long shift = static_cast<long>(exponent) - 53 + scale - unit + 20;
+        if (shift >= 0) {
+            if (shift > 10) return false;  // L beyond 2^106: left to the last resort
+            sum += product * (Wide{1} << shift);
+        } else if (shift > -120) {
+            sum += product >> -shift;  // floor: off by less than one 2^-20
+        }
+    }
+    const Wide lattice_point = (sum + (Wide{1} << 19)) >> 20;  // the nearest integer
+    Limb limbs[3];
+    limbs[0] = static_cast<Limb>(lattice_point);
+    limbs[1] = static_cast<Limb>(static_cast<dct_ii_engine::WideLimb>(lattice_point) >> 64);
+    limbs[2] = lattice_point < 0 ? ~Limb{0} : 0;
+    result = dct_ii_engine::RoundQuotient(limbs, 3, unit, root);
+    return true;
+}
+
 // The index of 1/sqrt(root) among the plan's constants: root = C, 2C or 4C.
 int RootIndex(const std::uint64_t root, const std::int64_t plan_count) {
     const std::uint64_t ratio = root / static_cast<std::uint64_t>(plan_count);
@@ -299,7 +336,8 @@ int Engine::Level(const bool first) {
         const Band &band = bands_[b];
         dct_ii_engine::BandResult<L> result;
         result.value = value.data();
-        result.bound = dct_ii_engine::UsesDirectSum(n_, band.size) ? bound.data() : nullptr;
+        result.bound =
+            dct_ii_engine::UsesDirectSum(n_, band.size, plan->bluestein) ? bound.data() : nullptr;
         if (!dct_ii_engine::TransformBand<L>(*plan, shape_, significand_.data(), power_.data(),
                                              order_.data() + band.first, band.size, band.top,
                                              result)) {
@@ -320,7 +358,8 @@ int Engine::Level(const bool first) {
             result.uniform_bound = dct_ii_engine::Up(result.uniform_bound / d + 1.0);
         }
         // The factor 1/sqrt(root), a held constant (tables.h): the floor and the
-        // constant's error, 1.25 units, and the bound times the factor.
+        // constant's error on a value below 2^(64L-3), 1.5 units, and the bound
+        // times the factor.
         if (scaling_ == Scaling::kOrtho || scaling_ == Scaling::kOrthoUniform) {
             double largest = 0.0;
             for (std::int64_t k = 0; k < n_; ++k) {
@@ -332,10 +371,10 @@ int Engine::Level(const bool first) {
                     value[k], plan->constants[RootIndex(root, shape_.plan_count)]);
                 if (result.bound != nullptr)
                     result.bound[k] = dct_ii_engine::Up(
-                        dct_ii_engine::Up(result.bound[k] * factor * (1.0 + 0x1p-60)) + 1.25);
+                        dct_ii_engine::Up(result.bound[k] * factor * (1.0 + 0x1p-60)) + 1.5);
             }
             result.uniform_bound = dct_ii_engine::Up(
-                dct_ii_engine::Up(result.uniform_bound * largest * (1.0 + 0x1p-60)) + 1.25);
+                dct_ii_engine::Up(result.uniform_bound * largest * (1.0 + 0x1p-60)) + 1.5);
         }
         if (b == 0) scale_ = result.exponent;
         const int shift = result.exponent - scale_;
@@ -392,6 +431,9 @@ int Engine::Level(const bool first) {
             const double e = (hi_[k] - (r - v)) + (lo_[k] - v);
             double decided;
             open_[k] = !Decide(r, e, bound_[k], scale_, power_of_two, decided);
+            if (open_[k] && lattice_[k])
+                open_[k] =
+                    !OnLattice(r, e, bound_[k], scale_, ScaleOf(k).root, lattice_unit_[k], decided);
             if (!open_[k]) results_[k] = decided;
             // An interval clear of zero and many gaps wide is not a tie: more
             // precision, not the exact test, will settle it.

@@ -224,8 +224,10 @@ Plan<L> *MakePlan(const std::int64_t count) {
     return plan;
 }
 
-bool UsesDirectSum(const std::int64_t count, const std::int64_t members) {
-    return count <= 4 || members <= 4;
+bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool bluestein) {
+    // Bluestein's three FFTs of 2C points and more cost more than the 64
+    // products of a table of 8 (the DCT-I and DST-I of 8, whose C = 14 and 18).
+    return count <= 4 || members <= 4 || (bluestein && count <= 8);
 }
 
 namespace {
@@ -330,7 +332,7 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
         inexact[i] = !exact;
         inexact_count += exact ? 0 : 1;
     }
-    if (UsesDirectSum(shape.count, member_count))
+    if (UsesDirectSum(shape.count, member_count, plan.bluestein))
         return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
     const std::int64_t size = std::int64_t{1} << plan.stages;
     Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));

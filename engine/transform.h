@@ -50,8 +50,9 @@ struct BandResult {
 };
 
 // Whether the direct sum serves a group of `members` samples of a table of
-// `count`.
-bool UsesDirectSum(std::int64_t count, std::int64_t members);
+// `count`, when the plan's DFT is Bluestein's or not. Its sums hold at most
+// 8 terms of weight 2 or less, below 2^(64L-3) in magnitude.
+bool UsesDirectSum(std::int64_t count, std::int64_t members, bool bluestein);
 
 // The sum `shape` of the samples x[j] for the j in `members` (all others
 // zero), where x[j] = significand[j] 2^power[j] exactly, |significand| <

@@ -324,6 +324,14 @@ TEST(FamilyTest, OrthonormalTiesThroughSquareRootsRoundToEven) {
         // DST-II, N = 4, read backwards from the DCT-II: y[1] = sqrt(2)(x0 +
         // x1 - x2 - x3) / sqrt(8) (the factor 1/sqrt(2) sits on y[3]).
         {{DCT_II_SINE, 2, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, small, 0, 0}, 1, up},
+        // DCT-II, N = 10: y[8] = 2 (c1 (x0 + x5) + c2 (x1 + x6)) / sqrt(20),
+        // c1 - c2 = cos(2 pi/5) - cos(4 pi/5) = sqrt(5)/2, c1 + c2 = -1/2:
+        // with x1 + x6 = -(x0 + x5), sqrt(5)(x0 + x5) / sqrt(20), in a field
+        // of odd order (the Galois group's generator 2 is even).
+        {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO, DCT_II_FORWARD},
+         {x0, -x0, 0, 0, 0, small, -small, 0, 0, 0},
+         8,
+         up},
         // Without the end factors: DCT-II y[2] at N = 4 is the same.
         {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO_UNIFORM, DCT_II_FORWARD}, {x0, 0, 0, small}, 2, up},
     };
