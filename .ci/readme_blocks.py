@@ -9,6 +9,9 @@ a reader pastes and keeps no copy of its own.
     readme_blocks.py console        each console block (```console) as its commands (the
                                     lines after "$ ") and their expected output, each
                                     ended by a NUL byte
+    readme_blocks.py shows N        fails unless every line of the text block (```text) that
+                                    follows route N (from 1) is a line of standard input, in
+                                    the same order (other lines, a build's say, may come between)
     readme_blocks.py check          fails unless every shell block belongs to a group
 
 Groups: install-source and install-debian (the two ways of installing, told
@@ -59,6 +62,29 @@ def console_blocks():
     return blocks
 
 
+def route_outputs():
+    """The text block that follows each block of "Using the library" (before the next shell
+    block), or None."""
+    section, outputs = "", []
+    lines = open(README).read().split("\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("## "):
+            section = line[3:].strip()
+        elif line.startswith("```"):
+            fence_info = line[3:].strip()
+            end = lines.index("```", i + 1)
+            if section == "Using the library" and fence_info == "sh":
+                outputs.append(None)
+            elif section == "Using the library" and fence_info == "text" and outputs \
+                    and outputs[-1] is None:
+                outputs[-1] = lines[i + 1:end]
+            i = end
+        i += 1
+    return outputs
+
+
 def group_of(section, lead):
     if section == "Install" and lead.startswith("**From source**"):
         return "install-source"
@@ -91,6 +117,20 @@ def main():
         sys.stdout.write(found[0])
     elif command == ["console"]:
         sys.stdout.write("".join(f"{commands}\0{output}\0" for commands, output in console_blocks()))
+    elif command[:1] == ["shows"] and len(command) == 2:
+        outputs = route_outputs()
+        nth = int(command[1])
+        if not 1 <= nth <= len(outputs):
+            sys.exit(f"README.md: {len(outputs)} routes, not {nth}")
+        printed = sys.stdin.read().split("\n")
+        at = 0
+        for line in outputs[nth - 1] or []:
+            while at < len(printed) and printed[at] != line:
+                at += 1
+            if at == len(printed):
+                sys.exit(f"route {nth} did not print the README's line {line!r} (in its order)")
+            at += 1
+        print(f"route {nth}: every line the README shows is printed")
     elif command == ["check"]:
         stray = [(s, l) for s, l, _ in blocks if group_of(s, l) is None]
         if stray:

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The Python module dctref against the C routine it calls, pinned with taskset.
+
+    /usr/bin/python3 bench/python_speed.py [BUILD_DIR] [--cpus 0-3] [--repeat R]
+
+Measures, the module from BUILD_DIR/python (default build) and the C routine
+by BUILD_DIR/bench/dct_ii_transform_lines (DCT_II_transform over contiguous
+tables, the same random normal samples' distribution), each the fastest of R
+repetitions (default 7), each under `taskset -c`:
+
+  * the call overhead at N = 8: dctref.dct(x) on one table of 8 samples,
+    minus DCT_II_transform's own time on one table (one CPU);
+  * a (10000 x 64) array in one call against the C routine over the same
+    10000 tables (one CPU);
+  * workers=4 against workers=1 on that array (four CPUs).
+
+Nothing is asserted: the figures are a report (doc/python.md)."""
+
+import argparse
+import os
+import subprocess
+import sys
+import timeit
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--cpus", default="0-3", help="the CPUs for workers=4 (first one alone)")
+    parser.add_argument("--repeat", type=int, default=7)
+    parser.add_argument("--child", choices=["one", "batch", "workers"], help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    if args.child:
+        return child(args)
+    first = args.cpus.split(",")[0].split("-")[0]
+    tool = os.path.join(build, "bench", "dct_ii_transform_lines")
+
+    def pinned(cpus, command):
+        return subprocess.run(["taskset", "-c", cpus] + command, check=True, text=True,
+                              capture_output=True).stdout.strip()
+
+    def module(cpus, what):
+        environment = dict(os.environ, PYTHONPATH=os.path.join(build, "python"))
+        return float(subprocess.run(
+            ["taskset", "-c", cpus, sys.executable, os.path.abspath(__file__), build, "--child",
+             what, "--repeat", str(args.repeat)], check=True, text=True, capture_output=True,
+            env=environment).stdout)
+
+    c_one = float(pinned(first, [tool, "8", "100000", str(args.repeat)])) / 100000
+    py_one = module(first, "one")
+    c_batch = float(pinned(first, [tool, "64", "10000", str(args.repeat)]))
+    py_batch = module(first, "batch")
+    py_workers = module(args.cpus, "workers")
+    print(f"N = 8, one table: C routine {c_one * 1e6:.3f} us, dctref.dct {py_one * 1e6:.3f} us, "
+          f"overhead {(py_one - c_one) * 1e6:.3f} us")
+    print(f"(10000 x 64), one call: C routine {c_batch * 1e3:.2f} ms, dctref.dct "
+          f"{py_batch * 1e3:.2f} ms, ratio {py_batch / c_batch:.3f}")
+    print(f"(10000 x 64), workers=4 on CPUs {args.cpus}: {py_workers * 1e3:.2f} ms, speed-up "
+          f"{py_batch / py_workers:.2f} over workers=1")
+    return 0
+
+
+def child(args):
+    import numpy as np
+
+    import dctref
+
+    rng = np.random.default_rng(18)
+    if args.child == "one":
+        x = rng.standard_normal(8)
+        number = 20000
+        best = min(timeit.repeat(lambda: dctref.dct(x), number=number, repeat=args.repeat))
+        print(best / number)
+    else:
+        x = rng.standard_normal((10000, 64))
+        workers = 4 if args.child == "workers" else 1
+        print(min(timeit.repeat(lambda: dctref.dct(x, workers=workers), number=1,
+                                repeat=args.repeat)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

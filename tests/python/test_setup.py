@@ -1,0 +1,36 @@
+# SPDX-License-Identifier: MIT
+"""pip's build (setup.py) compiles the very sources of CMake's library."""
+
+import importlib.util
+import os
+import re
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def load_setup():
+    spec = importlib.util.spec_from_file_location("dctref_setup", os.path.join(ROOT, "setup.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)  # setup() itself runs only as a script
+    return module
+
+
+def test_setup_compiles_the_library_cmake_builds():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        cmake = f.read()
+    listed = re.search(r"add_library\(\$\{target\} \$\{type\} ([^)]*)\)", cmake)
+    assert listed, "CMakeLists.txt: dct_ii_library's add_library not found"
+    assert sorted(listed.group(1).split()) == load_setup().library_sources()
+
+
+def test_setup_compiles_every_module_source():
+    sources = load_setup().module_sources()
+    assert sorted(sources) == sorted("python/" + name for name in os.listdir(
+        os.path.join(ROOT, "python")) if name.endswith(".cpp"))
+    assert "python/module.cpp" in sources
+
+
+def test_setup_takes_the_project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        version = re.search(r"^project\(DCT-II VERSION ([0-9.]+) ", f.read(), re.M).group(1)
+    assert ".".join(load_setup().project_version()) == version
