@@ -233,6 +233,7 @@ class Engine {
     std::int64_t OrbitTerms(std::int64_t k, const std::int32_t *members, std::int64_t member_count,
                             ExactTerm *terms) const;
     void SettleClass(std::int64_t k, double exact, bool zero);
+    void SettleLattice();
     OutputScale ScaleOf(std::int64_t k) const;
 
     Shape shape_;
@@ -530,6 +531,23 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
     return count;
 }
 
+// Rounds, from the last level's intervals, the open outputs that the exact
+// tests have just put on a lattice, where those intervals already pin them.
+void Engine::SettleLattice() {
+    for (std::int64_t k = 0; k < n_; ++k) {
+        if (!open_[k] || !lattice_[k]) continue;
+        const double r = hi_[k] + lo_[k];
+        const double v = r - hi_[k];
+        const double e = (hi_[k] - (r - v)) + (lo_[k] - v);
+        double decided;
+        if (OnLattice(r, e, bound_[k], scale_, ScaleOf(k).root, lattice_unit_[k], decided)) {
+            results_[k] = decided;
+            open_[k] = false;
+            --open_count_;
+        }
+    }
+}
+
 // Settles every open output of k's class as `exact`, an exact zero or not.
 void Engine::SettleClass(const std::int64_t k, const double exact, const bool zero) {
     const std::int64_t key = OrbitKey(k);
@@ -664,8 +682,10 @@ int Engine::Run() {
     int status = Level<2>(true);
     if (status != DCT_II_OK || open_count_ == 0) return status;
     if (!TestOrbits(true)) return DCT_II_ERROR_MEMORY;
+    SettleLattice();
     if (open_count_ != 0) status = Level<3>(false);
     if (status == DCT_II_OK && open_count_ != 0 && !TestOrbits(false)) return DCT_II_ERROR_MEMORY;
+    SettleLattice();
     if (status == DCT_II_OK && open_count_ != 0) status = Level<5>(false);
     if (status == DCT_II_OK && open_count_ != 0) status = Level<8>(false);
     if (status != DCT_II_OK || open_count_ == 0) return status;
