@@ -18,7 +18,7 @@ install(TARGETS DCT-II dctref RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPON
 # section 1, the routines' in section 3.
 find_program(DCT_II_GZIP gzip REQUIRED)
 set(DCT_II_MAN_PAGES_1 DCT-II.1 dctref.1)
-set(DCT_II_MAN_PAGES_3 DCT_II.3 DCT_II_into.3 DCT_II_exact.3)
+set(DCT_II_MAN_PAGES_3 DCT_II.3 DCT_II_into.3 DCT_II_exact.3 DCT_II_transform.3)
 foreach(page ${DCT_II_MAN_PAGES_1} ${DCT_II_MAN_PAGES_3})
   set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
   add_custom_command(OUTPUT ${compressed}

@@ -99,6 +99,7 @@ const Page kPages[] = {
     {"DCT_II.3", "DCT_II", 3},
     {"DCT_II_into.3", "DCT_II_into", 3},
     {"DCT_II_exact.3", "DCT_II_exact", 3},
+    {"DCT_II_transform.3", "DCT_II_transform", 3},
 };
 
 std::string PageText(const Page &page) { return ReadText(kSource + "/doc/" + page.file); }
@@ -201,6 +202,8 @@ const std::map<std::string, int> kStatusValues = {
     {"DCT_II_ERROR_OVERLAP", DCT_II_ERROR_OVERLAP},
     {"DCT_II_ERROR_MEMORY", DCT_II_ERROR_MEMORY},
     {"DCT_II_ERROR_UNDECIDED", DCT_II_ERROR_UNDECIDED},
+    {"DCT_II_ERROR_ARGUMENT", DCT_II_ERROR_ARGUMENT},
+    {"DCT_II_ERROR_SIZE", DCT_II_ERROR_SIZE},
 };
 
 class RoutinePageTest : public ::testing::TestWithParam<RoutinePage> {};
@@ -213,15 +216,24 @@ TEST_P(RoutinePageTest, SynopsisIsTheHeadersDeclaration) {
     std::string prototype;
     for (const std::string &line : Lines(synopsis)) {
         if (line.rfind(".BI ", 0) != 0) continue;
+        if (!prototype.empty()) prototype += " ";
         for (const std::string &word : MacroWords(line.substr(4))) prototype += word;
     }
+    // The declaration, its continuation lines joined with one space each, as
+    // the synopsis's .BI lines are.
     std::string declaration;
+    bool continued = false;
     for (const std::string &line : Lines(ReadText(kSource + "/DCT-II.h"))) {
         const std::string api = "DCT_II_API ", call = std::string(page.name) + "(";
-        if (line.rfind(api, 0) == 0 && (line.find(" " + call) != std::string::npos ||
-                                        line.find("*" + call) != std::string::npos)) {
+        if (continued) {
+            declaration += " " + line.substr(line.find_first_not_of(' '));
+        } else if (line.rfind(api, 0) == 0 && (line.find(" " + call) != std::string::npos ||
+                                               line.find("*" + call) != std::string::npos)) {
             declaration = line.substr(api.size());
+        } else {
+            continue;
         }
+        continued = declaration.back() != ';';
     }
     ASSERT_FALSE(declaration.empty()) << "DCT-II.h declares no " << page.name;
     EXPECT_EQ(Plain(prototype), declaration) << page.file;
@@ -264,13 +276,23 @@ TEST_P(RoutinePageTest, ExamplePrintsWhatThePageShows) {
     const std::string shown = examples.substr(start, examples.find('\n', start) - start);
 
     const std::string name = page.name;
-    if (name != "DCT_II_exact" && ReferenceSetInUse() == nullptr) {
+    const bool exact = name == "DCT_II_exact" || name == "DCT_II_transform";
+    if (!exact && ReferenceSetInUse() == nullptr) {
         GTEST_SKIP() << "the page shows glibc's bits; this process's cos matches no glibc set";
     }
     const auto count = static_cast<std::int32_t>(samples.size());
     std::vector<double> coefficients(samples.size());
     if (name == "DCT_II_exact") {
         ASSERT_EQ(DCT_II_exact(count, samples.data(), coefficients.data()), DCT_II_OK);
+    } else if (name == "DCT_II_transform") {
+        // The page's example: the orthonormal DCT-III.
+        ASSERT_NE(examples.find("DCT_II_transform(DCT_II_COSINE, 3, DCT_II_NORM_ORTHO, "
+                                "DCT_II_FORWARD, 2,"),
+                  std::string::npos)
+            << "the example no longer calls what this test does";
+        ASSERT_EQ(DCT_II_transform(DCT_II_COSINE, 3, DCT_II_NORM_ORTHO, DCT_II_FORWARD, count,
+                                   samples.data(), coefficients.data()),
+                  DCT_II_OK);
     } else if (name == "DCT_II_into") {
         ASSERT_EQ(DCT_II_into(count, samples.data(), coefficients.data()), DCT_II_OK);
     } else {
@@ -300,7 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "DCT_II_exact",
                                   {"DCT_II_OK", "DCT_II_ERROR_COUNT", "DCT_II_ERROR_NULL",
                                    "DCT_II_ERROR_OVERLAP", "DCT_II_ERROR_MEMORY",
-                                   "DCT_II_ERROR_UNDECIDED"}}),
+                                   "DCT_II_ERROR_UNDECIDED"}},
+                      RoutinePage{"DCT_II_transform.3",
+                                  "DCT_II_transform",
+                                  {"DCT_II_OK", "DCT_II_ERROR_ARGUMENT", "DCT_II_ERROR_COUNT",
+                                   "DCT_II_ERROR_NULL", "DCT_II_ERROR_OVERLAP",
+                                   "DCT_II_ERROR_MEMORY", "DCT_II_ERROR_SIZE"}}),
     [](const ::testing::TestParamInfo<RoutinePage> &info) { return std::string(info.param.name); });
 
 // The Debian packages: the programs' pages in dct-ii, the routines' in

@@ -260,7 +260,8 @@ FAULTS = [
     ("dctref man: DCT_II_exact(3)'s example shows the direct sum's output",
      [("\n0 2.8284271247461903\n", "\n0 2.8284271247461898\n")], "release", "doc/DCT_II_exact.3"),
     ("dctref man: DCT_II_exact.3 not installed",
-     [("DCT_II.3 DCT_II_into.3 DCT_II_exact.3)", "DCT_II.3 DCT_II_into.3)")], "release",
+     [("DCT_II.3 DCT_II_into.3 DCT_II_exact.3 DCT_II_transform.3)",
+       "DCT_II.3 DCT_II_into.3 DCT_II_transform.3)")], "release",
      "cmake/install.cmake"),
     ("dctref man: the routines' pages installed in section 1",
      [("DESTINATION ${CMAKE_INSTALL_MANDIR}/man3", "DESTINATION ${CMAKE_INSTALL_MANDIR}/man1")],
@@ -463,6 +464,11 @@ FAULTS = [
      [("return AlongAxis(args, kwargs, DCT_II_COSINE, DCT_II_INVERSE, false);",
        "return AlongAxis(args, kwargs, DCT_II_COSINE, DCT_II_FORWARD, false);")], "release",
      "python/module.cpp"),
+    ("man: DCT_II_transform(3) with another version",
+     [('.TH DCT_II_transform 3 2026-12-21 "DCT-II 1.3.0"', '.TH DCT_II_transform 3 2026-12-21 "DCT-II 1.2.0"')],
+     "release", "doc/DCT_II_transform.3"),
+    ("man: DCT_II_transform(3)'s status for a DCT-I of one sample off by one",
+     [('.BR DCT_II_ERROR_SIZE " (7)"', '.BR DCT_II_ERROR_SIZE " (8)"')], "release", "doc/DCT_II_transform.3"),
 ]
 
 
