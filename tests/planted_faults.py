@@ -5,9 +5,17 @@ in the sources, the version header, the manual pages or the packaging must be
 caught by the test suite: the build fails, or some test does (CTest stops at
 the first failing test, which is enough to know). A fault in one of CI's
 check scripts (.ci/check-NAME) must be caught by .ci/planted_checks.py: with
-it, the check passes on a fault planted for the check.
+it, the check passes on a fault planted for the check. A fault in another of
+CI's files (or one that a CI step, not the suite, exists to catch) must make
+that step fail, saying what it exists to say.
 
-    python3 tests/planted_faults.py [--only SUBSTRING]
+    python3 tests/planted_faults.py [--only SUBSTRING] [--coverage]
+
+Every source, build, packaging and CI file that git tracks, and every manual
+page, must be named by a fault: here, or in .ci/planted_checks.py (a fault
+planted in the file, or in a package built from it, or, for a check script, a
+fault the check must catch); --coverage lists the files and what names each,
+and a run fails before planting anything while one is named by none.
 
 Works on a copy of the source tree in a temporary folder, built as the README's
 test command builds it (Release, static) and, for the faults that only the
@@ -17,6 +25,7 @@ every fault is caught, 1 when one survives, 2 when the unchanged tree fails.
 """
 
 import argparse
+import importlib.util
 import os
 import re
 import shutil
@@ -38,14 +47,23 @@ BUILDS = {
                  "-DDCT_II_BUILD_BENCHMARKS=OFF"],
 }
 
-# (name, [(text, replacement), ...], build[, file]). Each text must occur
-# exactly once; the file is DCT-II.cpp unless named. The build "checks" means
-# no build: the file is a check script of .ci/, run by .ci/planted_checks.py.
+# (name, [(text, replacement), ...], build[, file[, command, expected]]). Each
+# text must occur exactly once; the file is DCT-II.cpp unless named. The build
+# "checks" means no build: the file is a check script of .ci/, run by
+# .ci/planted_checks.py. The build "ci" means no build either: the command, a
+# step of CI run in the copy of the tree ({build} stands for the release
+# build's folder), must pass on the unchanged tree and fail on the fault with
+# a line of its output matching the regular expression expected.
 EXACT = "DCT-II-exact.cpp"
 DCTREF = "dctref.cpp"
 VERSION_H = "cmake/DCT-II-version.h.in"
 SYMBOLS = "debian/libdct-ii1.symbols"
 PKG_CONFIG = "cmake/dct-ii.pc.in"
+# CI's reading of its bash scripts, and its check scripts on faults planted
+# for them (both .ci/planted_checks.py).
+LINT = [sys.executable, ".ci/planted_checks.py", "--lint-only"]
+NOT_STRICT = r"its first command is not `set -euo pipefail`"
+PLANTED_CHECKS = [sys.executable, ".ci/planted_checks.py", "--skip-lint"]
 FAULTS = [
     ("sum starts at -0.0", [("double sum = +0.0;", "double sum = -0.0;")], "release"),
     ("factor 2 inside the sum",
@@ -319,6 +337,34 @@ FAULTS = [
      [("git diff --exit-code --", "git diff --")], "checks", ".ci/check-golden"),
     ("CI: check-format's clang-format without --Werror",
      [("clang-format --dry-run --Werror", "clang-format --dry-run")], "checks", ".ci/check-format"),
+    # Every file named: CI's other scripts, each caught by the CI step that
+    # reads or runs it.
+    ("CI: .ci/run without nounset", [("set -euo pipefail", "set -eo pipefail")], "ci", ".ci/run",
+     LINT, NOT_STRICT),
+    ("CI: install-missing without pipefail", [("set -euo pipefail", "set -eu")], "ci",
+     ".ci/install-missing", LINT, NOT_STRICT),
+    ("CI: test-target without errexit", [("set -euo pipefail", "set -uo pipefail")], "ci",
+     ".ci/test-target", LINT, NOT_STRICT),
+    ("CI: readme-line's target pattern without digits",
+     [("target) pattern='bash \\.ci\\/test-target [a-z0-9]*' ;;",
+       "target) pattern='bash \\.ci\\/test-target [a-z]*' ;;")], "ci", ".ci/readme-line",
+     ["bash", ".ci/check-readme", "--local", "{build}"], r"README\.md: no single target line"),
+    ("CI: readme_blocks.py's check looks only at the Install section",
+     [("if group_of(s, l) is None]", "if s == \"Install\" and group_of(s, l) is None]")], "ci",
+     ".ci/readme_blocks.py", PLANTED_CHECKS + ["--check", "check-readme", "--build", "{build}"],
+     "a README shell block that no group runs: SURVIVES"),
+    ("CI: lib.sh's fail() only prints",
+     [('  echo "$check_name: $*" >&2\n  exit 1\n}', '  echo "$check_name: $*" >&2\n}')], "ci",
+     ".ci/lib.sh", PLANTED_CHECKS + ["--check", "check-subproject"], r": SURVIVES"),
+    ("CI: planted_checks.py takes what a check must say from the start of a line only",
+     [("if re.search(expected, line):", "if re.match(expected, line):")], "ci",
+     ".ci/planted_checks.py", PLANTED_CHECKS + ["--check", "check-format"],
+     r"a line misformatted: fails .* without saying"),
+    ("CI: debian_sources.py leaves out Debian's security archive",
+     [('r"/debian(-security)?/?$"', 'r"/debian/?$"')], "ci", ".ci/debian_sources.py",
+     [sys.executable, "tests/debian_sources_test.py"], r"^FAIL: test_one_line_entries"),
+    ("format: a column limit of 120", [("ColumnLimit: 100", "ColumnLimit: 120")], "ci",
+     ".clang-format", ["bash", ".ci/check-format"], r"\[-Wclang-format-violations\]"),
 ]
 
 
@@ -370,25 +416,88 @@ def plant(original, replacements, file):
     return text
 
 
+# The files a fault must name: everything git tracks but the tests themselves
+# (their build rules aside), the notes and README, the licence and .gitignore.
+def needs_a_fault(name):
+    if name.startswith("tests/"):
+        return name == "tests/CMakeLists.txt"
+    if name.startswith("doc/"):
+        return re.search(r"\.[1-8]$", name) is not None
+    return name not in ("README.md", "LICENSE", ".gitignore")
+
+
+# Packaged files that .ci/planted_checks.py edits inside a built package, and
+# the file of the tree each one is installed from.
+PACKAGED_FROM = {"dct-ii:usr/share/lintian/overrides/dct-ii": "debian/dct-ii.lintian-overrides"}
+
+
+def planted_checks_faults():
+    spec = importlib.util.spec_from_file_location(
+        "planted_checks", os.path.join(ROOT, ".ci", "planted_checks.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.FAULTS
+
+
+def coverage(files):
+    """For each file that needs a fault, the first fault that names it, or None."""
+    named = {}
+    for fault in FAULTS:
+        named.setdefault(fault[3] if len(fault) > 3 else SOURCE, f"here: {fault[0]}")
+    for name, check, plants in (f[:3] for f in planted_checks_faults()):
+        named.setdefault(f".ci/{check[0]}", f".ci/planted_checks.py, a fault it must catch: {name}")
+        for file, old, _ in plants:
+            if file.startswith("deb:"):
+                file = PACKAGED_FROM.get(file[4:], file)
+            if old is not None:
+                named.setdefault(file, f".ci/planted_checks.py: {name}")
+    return {name: named.get(name) for name in files if needs_a_fault(name)}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--only", default="", help="plant only faults whose name contains this")
+    parser.add_argument("--coverage", action="store_true",
+                        help="list the files that need a fault and what names each, and stop")
     args = parser.parse_args()
     faults = [fault for fault in FAULTS if args.only in fault[0]]
 
     files = run(["git", "ls-files"], cwd=ROOT).stdout.split()
+    covered = coverage(files)
+    unnamed = sorted(name for name, by in covered.items() if by is None)
+    if args.coverage:
+        for name, by in sorted(covered.items()):
+            print(f"{name}: {by or 'NO FAULT'}")
+    if unnamed:
+        print(f"{len(unnamed)} files need a fault and no fault names them: {', '.join(unnamed)}")
+        return 2
+    print(f"each of the {len(covered)} source, build, packaging and CI files and manual pages "
+          "is named by a fault")
+    if args.coverage:
+        return 0
+
     with tempfile.TemporaryDirectory() as scratch:
         source_dir = os.path.join(scratch, "src")
         for name in files:
             os.makedirs(os.path.dirname(os.path.join(source_dir, name)), exist_ok=True)
             shutil.copy2(os.path.join(ROOT, name), os.path.join(source_dir, name))
+        # CI's steps list the files through git, as in a checkout.
+        git = ["git", "-c", "init.defaultBranch=main"]
+        if run(git + ["init", "-q"], cwd=source_dir).returncode or \
+                run(git + ["add", "-A"], cwd=source_dir).returncode:
+            sys.exit(f"git init or git add failed in {source_dir}")
+        release_dir = os.path.join(scratch, "release")
+
+        def ci_command(fault):
+            return [word.replace("{build}", release_dir) for word in fault[4]]
         originals = {}
         for fault in faults:
             name = fault[3] if len(fault) > 3 else SOURCE
             with open(os.path.join(source_dir, name)) as f:
                 originals[name] = f.read()
 
-        builds = sorted({fault[2] for fault in faults} - {"checks"})
+        builds = sorted({fault[2] for fault in faults} - {"checks", "ci"}
+                        | {"release" for f in faults if f[2] == "ci" and "{build}" in str(f[4])})
         for build in builds:
             build_dir = os.path.join(scratch, build)
             configured = run(["cmake", "-S", source_dir, "-B", build_dir,
@@ -402,6 +511,11 @@ def main():
             if survives is not False:
                 print(f"{check} misses a fault planted for it in the unchanged tree: {line}")
                 return 2
+        for command in sorted({tuple(ci_command(f)) for f in faults if f[2] == "ci"}):
+            done = run(list(command), cwd=source_dir)
+            if done.returncode != 0:
+                print(f"{' '.join(command)} fails on the unchanged tree:\n{done.stdout[-2000:]}")
+                return 2
 
         survivors = 0
         for fault in faults:
@@ -410,7 +524,17 @@ def main():
             path = os.path.join(source_dir, file)
             with open(path, "w") as f:
                 f.write(plant(originals[file], replacements, file))
-            if build == "checks":
+            if build == "ci":
+                done = run(ci_command(fault), cwd=source_dir)
+                said = [line for line in done.stdout.splitlines() if re.search(fault[5], line)]
+                if done.returncode != 0 and said:
+                    verdict = f"caught (status {done.returncode}: {said[0].strip()[:120]})"
+                else:
+                    survivors += 1
+                    verdict = ("SURVIVES: the step passes" if done.returncode == 0 else
+                               f"fails (status {done.returncode}) without saying /{fault[5]}/: "
+                               + " | ".join(done.stdout.strip().splitlines()[-3:]))
+            elif build == "checks":
                 survives, line = fault_in_check_survives(source_dir, os.path.basename(file))
                 if survives:
                     let_through = line.split(": SURVIVES")[0]
@@ -423,7 +547,9 @@ def main():
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
-            where = "planted_checks.py" if build == "checks" else f"{build} build"
+            where = {"checks": "planted_checks.py", "ci": os.path.basename(fault[4][1]) if
+                     len(fault) > 4 and fault[4][0] in ("bash", sys.executable, "python3")
+                     else "CI"}.get(build, f"{build} build")
             print(f"{name} ({where}): {verdict}", flush=True)
             with open(path, "w") as f:
                 f.write(originals[file])
