@@ -368,6 +368,10 @@ FAULTS = [
 ]
 
 
+# The processors this process may use (as nproc counts them: taskset limits them).
+JOBS = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 2
+
+
 def run(command, cwd=None):
     return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           text=True)
@@ -375,7 +379,7 @@ def run(command, cwd=None):
 
 def build_and_test(build_dir):
     """None when everything passes; otherwise what failed."""
-    built = run(["cmake", "--build", build_dir, "--parallel", str(os.cpu_count() or 2)])
+    built = run(["cmake", "--build", build_dir, "--parallel", str(JOBS)])
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
         return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
@@ -384,7 +388,7 @@ def build_and_test(build_dir):
     # loop (an exact test that no longer ends the search) fails by the timeout;
     # no test of the suite takes a tenth of it.
     tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error", "--stop-on-failure",
-                  "--timeout", "60", "-E", LONG_REFERENCES, "--parallel", str(os.cpu_count() or 2)])
+                  "--timeout", "60", "-E", LONG_REFERENCES, "--parallel", str(JOBS)])
     if tested.returncode == 0:
         return None
     # Only the FAILED list: ctest lists skipped tests the same way.
