@@ -474,9 +474,12 @@ def main():
             print(f"{name}: {by or 'NO FAULT'}")
     if unnamed:
         print(f"{len(unnamed)} files need a fault and no fault names them: {', '.join(unnamed)}")
-        return 2
-    print(f"each of the {len(covered)} source, build, packaging and CI files and manual pages "
-          "is named by a fault")
+        # --only plants some faults, whatever the rest covers.
+        if args.coverage or not args.only:
+            return 2
+    else:
+        print(f"each of the {len(covered)} source, build, packaging and CI files and manual "
+              "pages is named by a fault")
     if args.coverage:
         return 0
 
