@@ -40,6 +40,11 @@ SOURCE = "DCT-II.cpp"
 # The suite's long correctly rounded reference cases (a regular expression of
 # CTest names).
 LONG_REFERENCES = "^(EveryCoefficient|LargeSampled)/"
+# Tests that take seconds and see only faults planted for them: the unchanged
+# tree runs them, and a fault that names them (the entry's fifth element, a
+# regular expression of CTest names) runs them alone; the other faults leave
+# them out.
+SLOW_TESTS = r"^ExactCacheTest\."
 
 BUILDS = {
     "release": ["-DDCT_II_BUILD_BENCHMARKS=OFF"],
@@ -47,7 +52,9 @@ BUILDS = {
                  "-DDCT_II_BUILD_BENCHMARKS=OFF"],
 }
 
-# (name, [(text, replacement), ...], build[, file[, command, expected]]). Each
+# (name, [(text, replacement), ...], build[, file[, command, expected]]), or
+# for a build (name, [...], build, file, tests): the tests (a regular
+# expression of CTest names) that are run alone for the fault. Each
 # text must occur exactly once; the file is DCT-II.cpp unless named. The build
 # "checks" means no build: the file is a check script of .ci/, run by
 # .ci/planted_checks.py. The build "ci" means no build either: the command, a
@@ -366,6 +373,13 @@ FAULTS = [
      [sys.executable, "tests/debian_sources_test.py"], r"^FAIL: test_one_line_entries"),
     ("format: a column limit of 120", [("ColumnLimit: 100", "ColumnLimit: 120")], "ci",
      ".clang-format", ["bash", ".ci/check-format"], r"\[-Wclang-format-violations\]"),
+    # The bound of the correctly rounded routine's table cache.
+    ("exact: the table cache evicts for its entry count only",
+     [("(idle_bytes <= kCacheBytes && cache_used < kCacheEntries)", "(cache_used < kCacheEntries)")],
+     "release", "engine/tables.cpp", SLOW_TESTS),
+    ("exact: the table cache's bound in bytes 1 GiB",
+     [("kCacheBytes = std::size_t{256} << 20;", "kCacheBytes = std::size_t{1} << 30;")], "release",
+     "engine/tables.h", SLOW_TESTS),
 ]
 
 
@@ -378,8 +392,10 @@ def run(command, cwd=None):
                           text=True)
 
 
-def build_and_test(build_dir):
-    """None when everything passes; otherwise what failed."""
+def build_and_test(build_dir, chosen=None, baseline=False):
+    """None when everything passes; otherwise what failed. The tests chosen
+    (a regular expression) alone, or, for the unchanged tree, all but the long
+    references, or else all but those and the slow ones."""
     built = run(["cmake", "--build", build_dir, "--parallel", str(JOBS)])
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
@@ -389,7 +405,9 @@ def build_and_test(build_dir):
     # loop (an exact test that no longer ends the search) fails by the timeout;
     # no test of the suite takes a tenth of it.
     tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error", "--stop-on-failure",
-                  "--timeout", "60", "-E", LONG_REFERENCES, "--parallel", str(JOBS)])
+                  "--timeout", "60", "--parallel", str(JOBS)]
+                 + (["-R", chosen] if chosen else
+                    ["-E", LONG_REFERENCES if baseline else f"{LONG_REFERENCES}|{SLOW_TESTS}"]))
     if tested.returncode == 0:
         return None
     # Only the FAILED list: ctest lists skipped tests the same way.
@@ -510,7 +528,8 @@ def main():
             build_dir = os.path.join(scratch, build)
             configured = run(["cmake", "-S", source_dir, "-B", build_dir,
                               "-DDCT_II_BUILD_BENCHMARKS=OFF"] + BUILDS[build])
-            failure = configured.stdout if configured.returncode else build_and_test(build_dir)
+            failure = (configured.stdout if configured.returncode else
+                       build_and_test(build_dir, baseline=True))
             if failure:
                 print(f"the unchanged tree does not pass in the {build} build: {failure}")
                 return 2
@@ -551,7 +570,8 @@ def main():
                     survivors += 1
                     verdict = f"SURVIVES: {line}"
             else:
-                verdict = build_and_test(os.path.join(scratch, build))
+                verdict = build_and_test(os.path.join(scratch, build),
+                                         fault[4] if len(fault) > 4 else None)
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
