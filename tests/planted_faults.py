@@ -380,6 +380,28 @@ FAULTS = [
     ("exact: the table cache's bound in bytes 1 GiB",
      [("kCacheBytes = std::size_t{256} << 20;", "kCacheBytes = std::size_t{1} << 30;")], "release",
      "engine/tables.h", SLOW_TESTS),
+    # Declarations that drift from their definitions.
+    ("header: the argument check declared with a 64-bit count",
+     [("int ArgumentStatus(std::int32_t count,", "int ArgumentStatus(std::int64_t count,")],
+     "release", "DCT-II-arguments.h"),
+    ("header: the one-double decision declared to take its result by value",
+     [("double bound, double &result);", "double bound, double result);")], "release",
+     "engine/decide.h"),
+    ("header: the exact test's unit power declared an int",
+     [("int &limbs, long &unit_power);", "int &limbs, int &unit_power);")], "release",
+     "engine/exact.h"),
+    ("header: the last resort declared with a 32-bit count of coefficients",
+     [("std::int64_t wanted_count, double *results);", "std::int32_t wanted_count, double *results);")],
+     "release", "engine/last_resort.h"),
+    ("header: the direct sum's choice declared with a 32-bit count of members",
+     [("bool UsesDirectSum(std::int64_t count, std::int64_t members);",
+       "bool UsesDirectSum(std::int64_t count, std::int32_t members);")], "release",
+     "engine/transform.h"),
+    ("packaging: the CMake package includes its targets by a wrong name",
+     [('include("${CMAKE_CURRENT_LIST_DIR}/DCT-IITargets.cmake")',
+       'include("${CMAKE_CURRENT_LIST_DIR}/DCT-II-Targets.cmake")')], "ci",
+     "cmake/DCT-IIConfig.cmake.in", ["bash", ".ci/check-static-install"],
+     r"c-package-static does not configure"),
 ]
 
 
