@@ -15,9 +15,45 @@ bool Bit(const Limb *m, const long i) { return ((m[i / 64] >> (i % 64)) & 1u) !=
 
 }  // namespace
 
+double RoundQuotient(const Limb *limbs, const int count, const long exponent,
+                     const std::uint64_t divisor) {
+    if (divisor == 1) return RoundInteger(limbs, count, exponent);
+    // |value| shifted up by 119 bits (one limb and 55 bits), in count + 2
+    // limbs, then one more for the sign of the result.
+    const int wide = count + 3;
+    Limb m[kMaxRoundLimbs] = {};
+    const bool negative = (limbs[count - 1] >> 63) != 0;
+    Limb carry = 1;
+    for (int i = 0; i < count; ++i) {
+        const Limb v = negative ? ~limbs[i] + carry : limbs[i];
+        if (negative) carry = (carry != 0 && v == 0) ? 1 : 0;
+        m[i + 1] |= v << 55;
+        m[i + 2] |= v >> 9;
+    }
+    // Long division by the divisor, from the top limb down.
+    __extension__ typedef unsigned __int128 Wide;
+    Wide remainder = 0;
+    for (int i = wide - 1; i >= 0; --i) {
+        const Wide part = (remainder << 64) | m[i];
+        m[i] = static_cast<Limb>(part / divisor);
+        remainder = part % divisor;
+    }
+    // 2q + t, still a magnitude, then its sign.
+    for (int i = wide - 1; i > 0; --i) m[i] = (m[i] << 1) | (m[i - 1] >> 63);
+    m[0] = (m[0] << 1) | (remainder != 0 ? 1u : 0u);
+    if (negative) {
+        carry = 1;
+        for (int i = 0; i < wide; ++i) {
+            m[i] = ~m[i] + carry;
+            carry = (carry != 0 && m[i] == 0) ? 1 : 0;
+        }
+    }
+    return RoundInteger(m, wide, exponent - 120);
+}
+
 double RoundInteger(const Limb *limbs, const int count, const long exponent) {
-    // The magnitude, in a copy of our own (count <= kMaxExactLimbs).
-    Limb m[kMaxExactLimbs];
+    // The magnitude, in a copy of our own (count <= kMaxRoundLimbs).
+    Limb m[kMaxRoundLimbs];
     const bool negative = (limbs[count - 1] >> 63) != 0;
     Limb carry = 1;
     for (int i = 0; i < count; ++i) {

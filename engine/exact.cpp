@@ -30,30 +30,30 @@ int BitLength(std::uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
 
 }  // namespace
 
-void ExactLimbs(const ExactSamples &samples, int &limbs, long &unit_power) {
+void ExactLimbs(const ExactTerm *terms, const std::int64_t term_count, int &limbs,
+                long &unit_power) {
     long lowest = 0, highest = 0;
     bool any = false;
-    for (std::int64_t i = 0; i < samples.member_count; ++i) {
-        const std::int32_t j = samples.members[i];
-        const std::int64_t m = samples.significand[j];
+    for (std::int64_t i = 0; i < term_count; ++i) {
+        const std::int64_t m = terms[i].significand;
         if (m == 0) continue;
-        const long low = samples.power[j];
-        const long high = samples.power[j] + BitLength(static_cast<std::uint64_t>(m < 0 ? -m : m));
+        const long low = terms[i].power;
+        const long high = terms[i].power + BitLength(static_cast<std::uint64_t>(m < 0 ? -m : m));
         if (!any || low < lowest) lowest = low;
         if (!any || high > highest) highest = high;
         any = true;
     }
-    // 2N terms of magnitude below 2^(highest - lowest) units, and then each
-    // elimination (one per prime of d, fewer than 10) at most doubles the
-    // largest coordinate, plus the sign fold: below 2^(bits - 1).
-    long bits = (any ? highest - lowest : 1) +
-                BitLength(static_cast<std::uint64_t>(2 * samples.count)) + 12;
+    // `term_count` terms of magnitude below 2^(highest - lowest) units, and
+    // then each elimination (one per prime of d, fewer than 10) at most
+    // doubles the largest coordinate, plus the sign fold: below 2^(bits - 1).
+    long bits =
+        (any ? highest - lowest : 1) + BitLength(static_cast<std::uint64_t>(term_count)) + 12;
     limbs = static_cast<int>((bits + 63) / 64);
     unit_power = any ? lowest : 0;
 }
 
-bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int limbs,
-                const long unit_power, Limb *value, bool &rational) {
+bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, const std::int64_t d,
+                     const int limbs, const long unit_power, Limb *value, bool &rational) {
     std::int64_t primes[12];
     int prime_count = 0;
     std::int64_t q = 1;
@@ -84,8 +84,8 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
         }
     }
 
-    // Every sample appears at two exponents; sort the appearances by slice r.
-    const std::int64_t appearances = 2 * samples.member_count;
+    // Sort the terms by slice r.
+    const std::int64_t appearances = term_count;
     auto *start = static_cast<std::int64_t *>(
         std::calloc(static_cast<std::size_t>(s + 1), sizeof(std::int64_t)));
     auto *order = static_cast<std::int64_t *>(
@@ -98,17 +98,7 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
         static_cast<std::int64_t *>(std::calloc(static_cast<std::size_t>(q), sizeof(std::int64_t)));
     bool ok = start != nullptr && order != nullptr && slice != nullptr && coordinates != nullptr &&
               index_of != nullptr;
-    // The exponent of appearance a mod d: 2j + 1, and 4N - 2j - 1 = -(2j + 1)
-    // since d divides 4N.
-    auto *positions = static_cast<std::int64_t *>(
-        std::calloc(static_cast<std::size_t>(appearances + 1), sizeof(std::int64_t)));
-    ok = ok && positions != nullptr;
-    for (std::int64_t i = 0; ok && i < samples.member_count; ++i) {
-        const std::int64_t odd = (2 * static_cast<std::int64_t>(samples.members[i]) + 1) % d;
-        positions[2 * i] = odd;
-        positions[2 * i + 1] = odd == 0 ? 0 : d - odd;
-    }
-    auto position = [positions](const std::int64_t a) { return positions[a]; };
+    auto position = [terms](const std::int64_t a) { return terms[a].exponent; };
     if (ok) {
         for (std::int64_t a = 0; a < appearances; ++a) ++start[position(a) % s + 1];
         for (std::int64_t r = 0; r < s; ++r) start[r + 1] += start[r];
@@ -134,11 +124,9 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
         if (start[r] == start[r + 1]) continue;  // no term: every coordinate is 0
         std::memset(slice, 0, sizeof(Limb) * static_cast<std::size_t>(radical * limbs));
         for (std::int64_t i = start[r]; i < start[r + 1]; ++i) {
-            const std::int64_t a = order[i];
-            const std::int32_t j = samples.members[a / 2];
-            const std::int64_t t = position(a) / s;
-            AddScaledInteger(slice + t * limbs, limbs, samples.significand[j],
-                             samples.power[j] - unit_power);
+            const ExactTerm &term = terms[order[i]];
+            AddScaledInteger(slice + (term.exponent / s) * limbs, limbs, term.significand,
+                             term.power - unit_power);
         }
         // g[u], put at its tensor index.
         std::memset(coordinates, 0, sizeof(Limb) * static_cast<std::size_t>(q * limbs));
@@ -167,7 +155,6 @@ bool OrbitValue(const ExactSamples &samples, const std::int64_t d, const int lim
         if (r == 0 && rational)
             std::memcpy(value, coordinates, sizeof(Limb) * static_cast<std::size_t>(limbs));
     }
-    std::free(positions);
     std::free(start);
     std::free(order);
     std::free(slice);

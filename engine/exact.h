@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The exact tests: whether a coefficient is a rational number, and which.
+// The exact tests: whether an output is a rational number, and which.
 //
-// X[k] = P(z^k) for the polynomial P(t) = sum_j x[j] (t^(2j+1) + t^(4N-2j-1))
-// and z = exp(i pi / 2N), a primitive 4N-th root of unity. z^k is a
-// primitive d-th root, d = 4N / gcd(k, 4N), and X[k] is rational exactly
-// when P(zeta_d) is, for any primitive d-th root zeta_d: the Galois group
-// permutes those roots and fixes the rationals. So one test per d decides
-// every coefficient of the orbit {k : 4N / gcd(k, 4N) = d} at once, and a
-// rational X[k] is the same number for the whole orbit. Every rounding
-// boundary (zero, a midpoint between two doubles, the overflow threshold) is
-// rational: an irrational coefficient lies on none of them, so enough
-// precision always decides it, and a rational one is known exactly.
+// Every output of a cosine sum of shape.h is y[k] = P(z^b) for the
+// polynomial P(t) = sum_j (w[j]/2) x[j] (t^a[j] + t^-a[j]), b = b[k] and z =
+// exp(i pi / 2C), a primitive 4C-th root of unity. z^b is a primitive d-th
+// root, d = 4C / gcd(b, 4C), and y[k] is rational exactly when P(zeta_d) is,
+// for any primitive d-th root zeta_d: the Galois group permutes those roots
+// and fixes the rationals. So one test per d decides every output of the
+// orbit {k : 4C / gcd(b[k], 4C) = d} at once, and a rational y[k] is the
+// same number for the whole orbit. For the sine sum, y[k] = P(z^b) / i with
+// P(t) = sum_j x[j] (t^a[j] - t^-a[j]): when 4 divides d, i = zeta^(d/4) or
+// zeta^(3d/4) for zeta = z^b = exp(2 pi i u / d), as u = 1 or 3 mod 4, so
+// y[k] = zeta^-s P(zeta) is again a polynomial in zeta, and the orbit splits
+// by u mod 4 (the Galois map zeta -> zeta^g sends i to i^g); when 4 does not
+// divide d, i is not in Q(zeta_d), and y[k] is rational only if P(zeta) = 0.
+// Every rounding boundary (zero, a midpoint between two doubles, the
+// overflow threshold) is rational: an irrational output lies on none of
+// them, so enough precision always decides it, and a rational one is known
+// exactly.
 //
 // The test. Reduce the exponents mod d: P(zeta) = R(zeta), R of degree < d.
 // Write d = s q' with q' = rad(d); the powers zeta^r, r < s, are a basis of
@@ -35,25 +42,22 @@
 
 namespace dct_ii_engine {
 
-// The samples x[j] = significand[j] 2^power[j] for j in `members`, of a table
-// of `count`.
-struct ExactSamples {
-    std::int64_t count;
-    const std::int64_t *significand;
-    const int *power;
-    const std::int32_t *members;
-    std::int64_t member_count;
+// One term m 2^power zeta^exponent of R, 0 <= exponent < d, |m| < 2^63.
+struct ExactTerm {
+    std::int64_t significand;
+    int power;
+    std::int64_t exponent;
 };
 
 // Limbs and the power of two of the unit that hold every exact sum the test
-// forms for these samples.
-void ExactLimbs(const ExactSamples &samples, int &limbs, long &unit_power);
+// forms for these terms.
+void ExactLimbs(const ExactTerm *terms, std::int64_t term_count, int &limbs, long &unit_power);
 
-// For the orbit d: sets `rational` and, when it is, writes the value of every
-// coefficient of the orbit as the integer `value` (limbs as ExactLimbs
-// says) times 2^unit_power. False when memory cannot be had.
-bool OrbitValue(const ExactSamples &samples, std::int64_t d, int limbs, long unit_power,
-                Limb *value, bool &rational);
+// For R(zeta) = sum of the terms, zeta a primitive d-th root of unity: sets
+// `rational` and, when it is, writes its value as the integer `value` (limbs
+// as ExactLimbs says) times 2^unit_power. False when memory cannot be had.
+bool CyclotomicValue(const ExactTerm *terms, std::int64_t term_count, std::int64_t d, int limbs,
+                     long unit_power, Limb *value, bool &rational);
 
 }  // namespace dct_ii_engine
 

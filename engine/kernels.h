@@ -13,6 +13,7 @@
 //     floor(a w~ / 2^(64L-2)) for each part of the complex product, from the
 //     exact double-length products, so each part is off by at most one unit,
 //     in (-1, 0], from a w~ (w~ the held twiddle).
+//   * DivideFloor: floor(a / D), an error in (-1, 0].
 // Nothing here rounds a double or depends on the floating-point environment.
 #ifndef DCT_II_ENGINE_KERNELS_H
 #define DCT_II_ENGINE_KERNELS_H
@@ -261,6 +262,29 @@ inline Fixed<L> RealOfProductFloor(const Complex<L> &a, const Complex<L> &w) {
     MultiplyFull(a.im, w.im, ii);
     Accumulate<L>(rr, ii, true);
     return DropTwiddleShift<L>(rr);
+}
+
+// floor(a / divisor) for 1 <= divisor < 2^63: an error in (-1, 0].
+template <int L>
+inline Fixed<L> DivideFloor(const Fixed<L> &a, const std::uint64_t divisor) {
+    const bool negative = IsNegative(a);
+    Fixed<L> m = negative ? Negate(a) : a;
+    __extension__ typedef unsigned __int128 Wide;
+    Wide remainder = 0;
+    for (int i = L - 1; i >= 0; --i) {
+        const Wide part = (remainder << 64) | m.limb[i];
+        m.limb[i] = static_cast<Limb>(part / divisor);
+        remainder = part % divisor;
+    }
+    if (!negative) return m;
+    // floor(-|a| / D) = -ceil(|a| / D).
+    Fixed<L> r = Negate(m);
+    if (remainder != 0) {
+        Fixed<L> one{};
+        one.limb[0] = 1;
+        r = Sub(r, one);
+    }
+    return r;
 }
 
 // The fixed-point number m 2^shift for an integer significand |m| < 2^53 and

@@ -16,15 +16,16 @@ namespace {
 constexpr mpfr_prec_t kGroupPrecision = 2200;  // exact sums of up to 2^31 doubles
 
 struct Job {
-    std::int32_t count;
+    Shape shape;
     const double *samples;
     const std::int32_t *wanted;
     std::int64_t wanted_count;
+    const OutputScale *scales;
     double *results;
     bool ok;
 };
 
-// c = cos(m pi / (2N)) at the precision of c, for 0 < m < N.
+// c = cos(m pi / 2C) at the precision of c, for 0 < m < C.
 void QuarterCosine(mpfr_ptr c, mpfr_ptr pi, const std::int64_t m, const std::int64_t n,
                    mpfr_ptr theta) {
     mpfr_mul_ui(theta, pi, static_cast<unsigned long>(m), MPFR_RNDN);
@@ -34,7 +35,8 @@ void QuarterCosine(mpfr_ptr c, mpfr_ptr pi, const std::int64_t m, const std::int
 
 void Run(void *argument) {
     auto *job = static_cast<Job *>(argument);
-    const std::int64_t n = job->count;
+    const Shape &shape = job->shape;
+    const std::int64_t n = shape.plan_count;  // the weights are cos(pi m / 2C), m < C
     auto *sums = static_cast<__mpfr_struct *>(
         std::calloc(static_cast<std::size_t>(n), sizeof(__mpfr_struct)));
     job->ok = sums != nullptr;
@@ -43,15 +45,14 @@ void Run(void *argument) {
     for (std::int64_t w = 0; w < job->wanted_count; ++w) {
         const std::int64_t k = job->wanted[w];
         for (std::int64_t m = 0; m < n; ++m) mpfr_set_zero(&sums[m], 1);
-        // a[m]: the samples of weight +-cos(m pi / 2N); weight 0 drops out.
-        for (std::int64_t j = 0; j < n; ++j) {
-            const std::int64_t e = (k * (2 * j + 1)) % (4 * n);
-            const std::int64_t folded = e <= 2 * n ? e : 4 * n - e;
-            if (folded == n) continue;
-            const bool negative = folded > n;
-            const std::int64_t m = negative ? 2 * n - folded : folded;
-            mpfr_add_d(&sums[m], &sums[m], negative ? -job->samples[j] : job->samples[j],
-                       MPFR_RNDN);
+        // a[m]: the samples of weight +-cos(m pi / 2C), halved where their
+        // weight is 1 (exact); weight 0 drops out.
+        for (std::int64_t j = 0; j < shape.count; ++j) {
+            bool negative = false;
+            const std::int64_t m = FoldAngle(shape, Angle(shape, j, k), negative);
+            if (m == n) continue;
+            const double x = HalfWeight(shape, j) ? job->samples[j] / 2 : job->samples[j];
+            mpfr_add_d(&sums[m], &sums[m], negative ? -x : x, MPFR_RNDN);
         }
         mpfr_t magnitudes;
         mpfr_init2(magnitudes, 64);
@@ -85,6 +86,22 @@ void Run(void *argument) {
             mpfr_mul_2ui(sum, sum, 1, MPFR_RNDN);
             mpfr_mul_ui(bound, magnitudes, static_cast<unsigned long>(terms + 8), MPFR_RNDU);
             mpfr_mul_2si(bound, bound, 2 - static_cast<long>(precision), MPFR_RNDU);
+            const OutputScale &scale = job->scales[k];
+            if (scale.divisor != 1 || scale.root != 1) {
+                // y' = sum / D / sqrt R; the bound B / D / sqrt R + 2^(2-p) |y'|,
+                // with sqrt R rounded down so that the quotient is not.
+                mpfr_div_ui(sum, sum, static_cast<unsigned long>(scale.divisor), MPFR_RNDN);
+                mpfr_div_ui(bound, bound, static_cast<unsigned long>(scale.divisor), MPFR_RNDU);
+                if (scale.root != 1) {
+                    mpfr_sqrt_ui(theta, static_cast<unsigned long>(scale.root), MPFR_RNDN);
+                    mpfr_div(sum, sum, theta, MPFR_RNDN);
+                    mpfr_sqrt_ui(theta, static_cast<unsigned long>(scale.root), MPFR_RNDD);
+                    mpfr_div(bound, bound, theta, MPFR_RNDU);
+                }
+                mpfr_abs(term, sum, MPFR_RNDU);
+                mpfr_mul_2si(term, term, 2 - static_cast<long>(precision), MPFR_RNDU);
+                mpfr_add(bound, bound, term, MPFR_RNDU);
+            }
             mpfr_sub(low, sum, bound, MPFR_RNDD);
             mpfr_add(high, sum, bound, MPFR_RNDU);
             const double d1 = mpfr_get_d(low, MPFR_RNDN), d2 = mpfr_get_d(high, MPFR_RNDN);
@@ -103,9 +120,9 @@ void Run(void *argument) {
 
 }  // namespace
 
-bool LastResort(const std::int32_t count, const double *samples, const std::int32_t *wanted,
-                const std::int64_t wanted_count, double *results) {
-    Job job{count, samples, wanted, wanted_count, results, false};
+bool LastResort(const Shape &shape, const double *samples, const std::int32_t *wanted,
+                const std::int64_t wanted_count, const OutputScale *scales, double *results) {
+    Job job{shape, samples, wanted, wanted_count, scales, results, false};
     if (!RunOnOwnThread(Run, &job)) return false;
     return job.ok;
 }

@@ -1,26 +1,39 @@
 // SPDX-License-Identifier: MIT
-// The last resort: a coefficient that the exact tests proved irrational but
-// that 512 bits of fast transform could not place, evaluated directly with
-// MPFR at doubling precision until its interval rounds to one double.
+// The last resort: an output that the exact tests proved irrational but that
+// 512 bits of fast transform could not place, evaluated directly with MPFR
+// at doubling precision until its interval rounds to one double.
 //
 // Error argument (at each precision p, in last_resort.cpp): the samples are
-// grouped exactly by cosine, V = sum_m a[m] cos(pi m / 2N); each cosine is
-// within 2^(2.6 - p) of its value, each product rounds by 2^-p, the recursive
-// sum of K terms adds 1.01 K 2^-p sum |a|: in all (K + 8) 2^(1 - p) sum |a|,
-// doubled for X = 2V. The loop ends: an irrational X lies at a positive
-// distance from every rounding boundary (exact.h), and the bound halves with
-// each doubling of p.
+// grouped exactly by weight, S = sum_m a[m] cos(pi m / 2C) (the a[m] are
+// exact sums of halved or whole samples, at 2200 bits); each cosine is
+// within 2^(2.6 - p) of its value, each product rounds by 2^-p, the
+// recursive sum of K terms adds 1.01 K 2^-p sum |a|: in all (K + 8) 2^(1 -
+// p) sum |a| = B, doubled for y = 2S. The output's factor 1 / (D sqrt R) is
+// applied by two divisions and a square root, each rounded to nearest, so
+// the computed y' is within 2^(2 - p) |y'| of the exact quotient of the
+// computed sum, which is within B / (D sqrt R) of the exact y. The loop
+// ends: an irrational y lies at a positive distance from every rounding
+// boundary (exact.h), and the bound halves with each doubling of p.
 #ifndef DCT_II_ENGINE_LAST_RESORT_H
 #define DCT_II_ENGINE_LAST_RESORT_H
 
 #include <cstdint>
 
+#include "engine/shape.h"
+
 namespace dct_ii_engine {
 
-// Writes the correctly rounded X[k] for each k in `wanted` into results[k],
-// on a thread of its own (tables.h says why). False when memory cannot be had.
-bool LastResort(std::int32_t count, const double *samples, const std::int32_t *wanted,
-                std::int64_t wanted_count, double *results);
+// The factor 1 / (divisor sqrt(root)) of an output.
+struct OutputScale {
+    std::uint64_t divisor;
+    std::uint64_t root;
+};
+
+// Writes the correctly rounded y[k] times its scale for each k in `wanted`
+// into results[k], on a thread of its own (tables.h says why). False when
+// memory cannot be had.
+bool LastResort(const Shape &shape, const double *samples, const std::int32_t *wanted,
+                std::int64_t wanted_count, const OutputScale *scales, double *results);
 
 }  // namespace dct_ii_engine
 

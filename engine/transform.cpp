@@ -228,10 +228,84 @@ bool UsesDirectSum(const std::int64_t count, const std::int64_t members) {
     return count <= 4 || members <= 4;
 }
 
+namespace {
+
+// V = DFT_C(data) times 2^-increment, each |V[k]| within `error` (in the
+// units of the result) of its exact value, for data within `input_error` in
+// 2-norm of the exact input: one scaled FFT, or Bluestein's three.
 template <int L>
-bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const int *power,
-                   const std::int32_t *members, const std::int64_t member_count, const int top,
-                   BandResult<L> &result) {
+void ScaledDft(const Plan<L> &plan, Complex<L> *data, const double input_error, double &error,
+               int &increment) {
+    const std::int64_t n = plan.count;
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    if (!plan.bluestein) {
+        Fft(data, plan.stages, plan.twiddles, false);
+        error = FftErrorBound(plan.stages, input_error);
+        increment = plan.stages;
+        return;
+    }
+    for (std::int64_t m = 0; m < n; ++m) data[m] = MulTwiddleFloor(data[m], plan.chirp[m], true);
+    const double a_error = Up(input_error + Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
+    Fft(data, plan.stages, plan.twiddles, false);
+    const int a_shift = Normalise(data, size);
+    const double spectrum_error = std::ldexp(FftErrorBound(plan.stages, a_error), a_shift);
+    const double root_size = Up(std::sqrt(static_cast<double>(size)));
+    const double twiddle_unit = std::ldexp(1.0, -(64 * L - 2));
+    const double kernel_largest = Up(plan.kernel_largest * twiddle_unit);
+    const double kernel_error = Up(plan.kernel_error * twiddle_unit);
+    const double spectrum_largest = std::ldexp(1.4143, LargestBits(data, size));
+    // The floors; the spectrum's error through the kernel; the kernel's error
+    // on the spectrum.
+    const double product_error = Up(Up(1.5 * Up(root_size * 1.4143)) +
+                                    Up(Up(spectrum_error * Up(kernel_largest + kernel_error)) +
+                                       Up(root_size * Up(kernel_error * spectrum_largest))));
+    for (std::int64_t m = 0; m < size; ++m)
+        data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
+    Fft(data, plan.stages, plan.twiddles, true);
+    const int d_shift = Normalise(data, size);
+    const double d_error = std::ldexp(FftErrorBound(plan.stages, product_error), d_shift);
+    for (std::int64_t k = 0; k < n; ++k) data[k] = MulTwiddleFloor(data[k], plan.chirp[k], true);
+    error = Up(Up(d_error * (1.0 + 0x1p-60)) + 1.5);
+    increment = 2 * plan.stages - plan.kernel_shift - a_shift - d_shift;
+}
+
+// exp(-i pi m / 2C), 0 <= m <= C.
+template <int L>
+Complex<L> Rotation(const Plan<L> &plan, const std::int64_t m) {
+    return {plan.quarter[m], Negate(plan.quarter[plan.count - m])};
+}
+
+// The direct sum: y[k] = 2 S2 + S1 over the terms of weight 2 and 1.
+template <int L>
+bool DirectSum(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed, const bool *inexact,
+               const std::int32_t *members, const std::int64_t member_count, const int sigma,
+               BandResult<L> &result) {
+    for (std::int64_t k = 0; k < shape.count; ++k) {
+        Fixed<L> sums[2] = {};
+        double bounds[2] = {0.0, 0.0};
+        for (std::int64_t i = 0; i < member_count; ++i) {
+            const std::int64_t j = members[i];
+            bool negative = false;
+            const std::int64_t m = FoldAngle(shape, Angle(shape, j, k), negative);
+            if (m == plan.count) continue;  // a weight of exactly 0
+            const Fixed<L> term = m == 0 ? fixed[i] : MulTwiddleFloor(fixed[i], plan.quarter[m]);
+            const int half = HalfWeight(shape, j) ? 1 : 0;
+            sums[half] = negative ? Sub(sums[half], term) : Add(sums[half], term);
+            bounds[half] += m == 0 ? (inexact[i] ? 1.0 : 0.0) : 2.04;
+        }
+        result.value[k] = Add(ShiftLeft(sums[0], 1), sums[1]);
+        result.bound[k] = Up(2.0 * bounds[0] + bounds[1]);
+    }
+    result.exponent = -sigma;
+    return true;
+}
+
+}  // namespace
+
+template <int L>
+bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *significand,
+                   const int *power, const std::int32_t *members, const std::int64_t member_count,
+                   const int top, BandResult<L> &result) {
     const std::int64_t n = plan.count;
     const int sigma = (64 * L - 7) - top;
     Scratch<Fixed<L>> fixed_scratch(static_cast<std::size_t>(member_count));
@@ -247,96 +321,101 @@ bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const i
         inexact[i] = !exact;
         inexact_count += exact ? 0 : 1;
     }
-    bool ok = true;
-    if (UsesDirectSum(n, member_count)) {
-        Scratch<std::int64_t> angle_scratch(static_cast<std::size_t>(member_count));
-        std::int64_t *angle = angle_scratch.get();
-        ok = angle != nullptr;
-        for (std::int64_t k = 0; ok && k < n; ++k) {
-            Fixed<L> sum{};
-            double bound = 0.0;
-            for (std::int64_t i = 0; i < member_count; ++i) {
-                const std::int64_t e = angle[i];  // k (2j + 1) mod 4N
-                const std::int64_t folded = e <= 2 * n ? e : 4 * n - e;
-                const bool negative = folded > n;
-                const std::int64_t m = negative ? 2 * n - folded : folded;
-                if (m != n) {
-                    const Fixed<L> term =
-                        m == 0 ? fixed[i] : MulTwiddleFloor(fixed[i], plan.quarter[m]);
-                    sum = negative ? Sub(sum, term) : Add(sum, term);
-                    bound += m == 0 ? (inexact[i] ? 1.0 : 0.0) : 2.04;
-                }
-                angle[i] = (e + 2 * static_cast<std::int64_t>(members[i]) + 1) % (4 * n);
-            }
-            result.value[k] = sum;
-            result.bound[k] = Up(bound);
-        }
-        result.exponent = 1 - sigma;  // the factor 2
-    } else {
-        const std::int64_t size = std::int64_t{1} << plan.stages;
-        Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
-        Complex<L> *data = data_scratch.get();
-        ok = data != nullptr;
-        if (ok) {
+    if (UsesDirectSum(shape.count, member_count))
+        return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
+    Complex<L> *data = data_scratch.get();
+    if (data == nullptr) return false;
+    // The input's error in 2-norm: each floored sample is off by (-1, 0] and
+    // appears once (DCT-II, DCT-IV) or at most twice (the others).
+    const double inexact_norm = Up(std::sqrt(static_cast<double>(
+        shape.sum == Sum::kCosineII || shape.sum == Sum::kCosineIV ? inexact_count
+                                                                   : 2 * inexact_count)));
+    double input_error = inexact_norm;
+    switch (shape.sum) {
+        case Sum::kCosineII:
+        case Sum::kCosineIV:
+            // Makhoul's order: v[n] = x[2n], v[C-1-n] = x[2n+1] (DCT-IV: the
+            // DCT-II of 2N points whose last N samples are 0).
             for (std::int64_t i = 0; i < member_count; ++i) {
                 const std::int64_t j = members[i];
                 const std::int64_t position = j % 2 == 0 ? j / 2 : n - 1 - j / 2;
                 data[position].re = fixed[i];
             }
-            const double input_error = Up(std::sqrt(static_cast<double>(inexact_count)));
-            double error = 0.0;  // on each |V[k]| (up to the exponent)
-            int exponent = 1 - sigma;
-            if (!plan.bluestein) {
-                Fft(data, plan.stages, plan.twiddles, false);
-                error = FftErrorBound(plan.stages, input_error);
-                exponent += plan.stages;
-            } else {
-                for (std::int64_t m = 0; m < n; ++m)
-                    data[m] = MulTwiddleFloor(data[m], plan.chirp[m], true);
-                const double a_error =
-                    Up(input_error + Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
-                Fft(data, plan.stages, plan.twiddles, false);
-                const int a_shift = Normalise(data, size);
-                const double spectrum_error =
-                    std::ldexp(FftErrorBound(plan.stages, a_error), a_shift);
-                const double root_size = Up(std::sqrt(static_cast<double>(size)));
-                const double twiddle_unit = std::ldexp(1.0, -(64 * L - 2));
-                const double kernel_largest = Up(plan.kernel_largest * twiddle_unit);
-                const double kernel_error = Up(plan.kernel_error * twiddle_unit);
-                const double spectrum_largest = std::ldexp(1.4143, LargestBits(data, size));
-                // The floors; the spectrum's error through the kernel; the
-                // kernel's error on the spectrum.
-                const double product_error =
-                    Up(Up(1.5 * Up(root_size * 1.4143)) +
-                       Up(Up(spectrum_error * Up(kernel_largest + kernel_error)) +
-                          Up(root_size * Up(kernel_error * spectrum_largest))));
-                for (std::int64_t m = 0; m < size; ++m)
-                    data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
-                Fft(data, plan.stages, plan.twiddles, true);
-                const int d_shift = Normalise(data, size);
-                const double d_error =
-                    std::ldexp(FftErrorBound(plan.stages, product_error), d_shift);
-                for (std::int64_t k = 0; k < n; ++k)
-                    data[k] = MulTwiddleFloor(data[k], plan.chirp[k], true);
-                error = Up(Up(d_error * (1.0 + 0x1p-60)) + 1.5);
-                exponent += 2 * plan.stages - plan.kernel_shift - a_shift - d_shift;
+            break;
+        case Sum::kCosineIII: {
+            // conj(c[j]) = (x[j] + i x[C-j]) exp(-i pi j / 2C), x[C] = 0; each
+            // product floored, one unit a part, and the twiddle's error below
+            // 1/16 of a unit at these magnitudes: 1.5 a point at most.
+            Scratch<Fixed<L>> dense_scratch(static_cast<std::size_t>(n + 1));
+            Fixed<L> *dense = dense_scratch.get();
+            if (dense == nullptr) return false;
+            for (std::int64_t i = 0; i < member_count; ++i) dense[members[i]] = fixed[i];
+            for (std::int64_t j = 0; j < n; ++j) {
+                const Complex<L> a{dense[j], j == 0 ? Fixed<L>{} : dense[n - j]};
+                data[j] = MulTwiddleFloor(a, Rotation(plan, j), false);
             }
-            for (std::int64_t k = 0; k < n; ++k) {
-                const Complex<L> w{plan.quarter[k], Negate(plan.quarter[n - k])};
-                result.value[k] = RealOfProductFloor(data[k], w);
+            input_error = Up(Up(inexact_norm * (1.0 + 0x1p-60)) +
+                             Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
+            break;
+        }
+        case Sum::kCosineI:
+            // The even extension of 2(N-1) points.
+            for (std::int64_t i = 0; i < member_count; ++i) {
+                const std::int64_t j = members[i];
+                data[j].re = fixed[i];
+                if (j != 0 && j != n / 2) data[n - j].re = fixed[i];
+            }
+            break;
+        case Sum::kSineI:
+            // The odd extension of 2(N+1) points.
+            for (std::int64_t i = 0; i < member_count; ++i) {
+                const std::int64_t j = members[i];
+                data[j + 1].re = fixed[i];
+                data[n - j - 1].re = Negate(fixed[i]);
+            }
+            break;
+    }
+    double error = 0.0;
+    int increment = 0;
+    ScaledDft(plan, data, input_error, error, increment);
+    switch (shape.sum) {
+        case Sum::kCosineII:
+        case Sum::kCosineIV:
+            // y[k] = 2 Re(exp(-i pi k' / 2C) V[k']), k' = k or 2k + 1: the
+            // product's floor and its twiddle's error, 1.25 units.
+            for (std::int64_t k = 0; k < shape.count; ++k) {
+                const std::int64_t kk = shape.sum == Sum::kCosineII ? k : 2 * k + 1;
+                result.value[k] = RealOfProductFloor(data[kk], Rotation(plan, kk));
             }
             result.uniform_bound = Up(1.25 + Up(error * (1.0 + 0x1p-60)));
-            result.exponent = exponent;
-        }
+            result.exponent = 1 - sigma + increment;
+            return true;
+        case Sum::kCosineIII:
+            // y[2m] = Re V[m], y[2m+1] = Re V[C-1-m], read exactly.
+            for (std::int64_t k = 0; k < shape.count; ++k)
+                result.value[k] = data[k % 2 == 0 ? k / 2 : n - 1 - k / 2].re;
+            break;
+        case Sum::kCosineI:
+            for (std::int64_t k = 0; k < shape.count; ++k) result.value[k] = data[k].re;
+            break;
+        case Sum::kSineI:
+            // V[k+1] = -i y[k].
+            for (std::int64_t k = 0; k < shape.count; ++k) result.value[k] = Negate(data[k + 1].im);
+            break;
     }
-    return ok;
+    result.uniform_bound = error;
+    result.exponent = -sigma + increment;
+    return true;
 }
 
-#define DCT_II_ENGINE_TRANSFORM(L)                                                     \
-    template Plan<L> *MakePlan<L>(std::int64_t);                                       \
-    template void FreePlan<L>(void *);                                                 \
-    template bool TransformBand<L>(const Plan<L> &, const std::int64_t *, const int *, \
-                                   const std::int32_t *, std::int64_t, int, BandResult<L> &);
+#define DCT_II_ENGINE_TRANSFORM(L)                                                       \
+    template Plan<L> *MakePlan<L>(std::int64_t);                                         \
+    template void FreePlan<L>(void *);                                                   \
+    template bool TransformBand<L>(const Plan<L> &, const Shape &, const std::int64_t *, \
+                                   const int *, const std::int32_t *, std::int64_t, int, \
+                                   BandResult<L> &);
 DCT_II_ENGINE_TRANSFORM(2)
 DCT_II_ENGINE_TRANSFORM(3)
 DCT_II_ENGINE_TRANSFORM(5)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The fast transform: the DCT-II of fixed-point samples in O(N log N), with a
-// rigorous bound on every coefficient's error (the argument is at the head
-// of transform.cpp), and the direct sum that small tables and small groups of
-// samples use instead.
+// The fast transform: each sum of shape.h on fixed-point samples in
+// O(N log N), with a rigorous bound on every output's error (the argument is
+// at the head of transform.cpp), and the direct sum that small tables and
+// small groups of samples use instead.
 #ifndef DCT_II_ENGINE_TRANSFORM_H
 #define DCT_II_ENGINE_TRANSFORM_H
 
@@ -10,16 +10,18 @@
 #include <cstdint>
 
 #include "engine/kernels.h"
+#include "engine/shape.h"
 
 namespace dct_ii_engine {
 
-// Everything a size needs, made once (see tables.h for the cache).
+// Everything a plan size C needs, made once (see tables.h for the cache):
+// the DFT of C points, and the weights of every sum of shape.h with that C.
 template <int L>
 struct Plan {
-    std::int64_t count = 0;          // N
+    std::int64_t count = 0;          // C
     int stages = 0;                  // log2 of the FFT size M
     bool bluestein = false;          // N is not a power of two: M >= 2N - 1
-    Fixed<L> *quarter = nullptr;     // cos(pi m / 2N), m = 0 .. N
+    Fixed<L> *quarter = nullptr;     // cos(pi m / 2C), m = 0 .. C
     Complex<L> *twiddles = nullptr;  // exp(-2 pi i j / M), j < M/2
     Complex<L> *chirp = nullptr;     // exp(i pi n^2 / N), n < N
     Complex<L> *kernel = nullptr;    // 2^kernel_shift FFT(chirp, wrapped) / M, as twiddles
@@ -35,9 +37,9 @@ Plan<L> *MakePlan(std::int64_t count);
 template <int L>
 void FreePlan(void *plan);
 
-// The coefficients of one group of samples, each R[k] times 2^exponent,
-// within bound[k] (or within the single bound `uniform_bound` when bound is
-// null) times 2^exponent of the exact DCT-II of those samples.
+// The outputs of one group of samples, each R[k] times 2^exponent, within
+// bound[k] (or within the single bound `uniform_bound` when bound is null)
+// times 2^exponent of the exact sum of those samples.
 template <int L>
 struct BandResult {
     Fixed<L> *value = nullptr;
@@ -50,15 +52,15 @@ struct BandResult {
 // `count`.
 bool UsesDirectSum(std::int64_t count, std::int64_t members);
 
-// The DCT-II of the samples x[j] for the j in `members` (all others zero),
-// where x[j] = significand[j] 2^power[j] exactly, |significand| < 2^53, and
-// every |x[j]| < 2^top. `scratch` holds 2M complex numbers for the FFT.
+// The sum `shape` of the samples x[j] for the j in `members` (all others
+// zero), where x[j] = significand[j] 2^power[j] exactly, |significand| <
+// 2^53, and every |x[j]| < 2^top; `plan` is that of shape.plan_count.
 // Writes result.value[k] for k in [0, N) and its bound; false when memory
 // cannot be had.
 template <int L>
-bool TransformBand(const Plan<L> &plan, const std::int64_t *significand, const int *power,
-                   const std::int32_t *members, std::int64_t member_count, int top,
-                   BandResult<L> &result);
+bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *significand,
+                   const int *power, const std::int32_t *members, std::int64_t member_count,
+                   int top, BandResult<L> &result);
 
 }  // namespace dct_ii_engine
 

@@ -201,8 +201,10 @@ TEST(EngineLastResortTest, GivesTheDirectSumsBits) {
         std::vector<std::int32_t> wanted;
         for (std::int32_t k = 0; k < n; k += 2) wanted.push_back(k);
         std::vector<double> results(x.size(), -7.0);
+        const std::vector<dct_ii_engine::OutputScale> unscaled(x.size(), {1, 1});
         ASSERT_TRUE(dct_ii_engine::LastResort(
-            n, x.data(), wanted.data(), static_cast<std::int64_t>(wanted.size()), results.data()));
+            dct_ii_engine::MakeShape(dct_ii_engine::Sum::kCosineII, n), x.data(), wanted.data(),
+            static_cast<std::int64_t>(wanted.size()), unscaled.data(), results.data()));
         mpfr_t pi, angle, term, sum;
         mpfr_inits2(400, pi, angle, term, sum, static_cast<mpfr_ptr>(nullptr));
         mpfr_const_pi(pi, MPFR_RNDN);

@@ -1,0 +1,562 @@
+// SPDX-License-Identifier: MIT
+// The engine's driver; its argument is at the head of engine.h.
+#include "engine/engine.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "DCT-II.h"
+#include "engine/bound.h"
+#include "engine/decide.h"
+#include "engine/exact.h"
+#include "engine/last_resort.h"
+#include "engine/tables.h"
+#include "engine/transform.h"
+
+static_assert(std::numeric_limits<double>::is_iec559, "needs IEEE-754 double precision");
+#if FLT_EVAL_METHOD != 0
+#error "excess precision (x87) would break the decision step: use -msse2 -mfpmath=sse"
+#endif
+
+namespace dct_ii_engine {
+
+namespace {
+
+using dct_ii_engine::Limb;
+
+constexpr int kBandGap = 64;
+constexpr std::size_t kShares = 64;  // exact shares of bands kept, at most
+
+// An array, zero-filled, released on every path out. Small ones live inside
+// the object: a call on a small table then asks the allocator for nothing.
+// The routine uses nothing of the C++ runtime (no operator new, no
+// exceptions), so that C programs link the static library with MPFR, GMP and
+// the maths library alone.
+template <typename T>
+class Array {
+ public:
+    Array() = default;
+    Array(const Array &) = delete;
+    Array &operator=(const Array &) = delete;
+    ~Array() { Release(); }
+    bool Allocate(std::size_t count) {
+        Release();
+        if (count * sizeof(T) <= sizeof inline_) {
+            std::memset(static_cast<void *>(inline_), 0, sizeof inline_);
+            data_ = reinterpret_cast<T *>(inline_);
+            return true;
+        }
+        if (count > PTRDIFF_MAX / sizeof(T)) return false;  // no object can be that large
+        data_ = static_cast<T *>(std::calloc(count, sizeof(T)));
+        return data_ != nullptr;
+    }
+    T &operator[](std::size_t i) { return data_[i]; }
+    const T &operator[](std::size_t i) const { return data_[i]; }
+    T *data() { return data_; }
+
+ private:
+    void Release() {
+        if (data_ != reinterpret_cast<T *>(inline_)) std::free(data_);
+        data_ = nullptr;
+    }
+    alignas(16) unsigned char inline_[256];
+    T *data_ = nullptr;
+};
+
+// Output k of a table holding an infinity: IEEE 754 on the exact terms. A
+// weight that is exactly zero gives Inf * 0 = NaN; opposite infinities give
+// NaN; otherwise the infinity's sign times the weight's (the output's
+// factor is positive).
+double InfiniteOutput(const Shape &shape, const double *samples, const std::int64_t k) {
+    bool positive = false, negative = false;
+    for (std::int64_t j = 0; j < shape.count; ++j) {
+        if (std::isinf(samples[j])) {
+            bool flip = false;
+            const std::int64_t m =
+                dct_ii_engine::FoldAngle(shape, dct_ii_engine::Angle(shape, j, k), flip);
+            if (m == shape.plan_count) return std::numeric_limits<double>::quiet_NaN();
+            const bool sign = std::signbit(samples[j]) != flip;
+            (sign ? negative : positive) = true;
+        }
+    }
+    if (positive && negative) return std::numeric_limits<double>::quiet_NaN();
+    return positive ? std::numeric_limits<double>::infinity()
+                    : -std::numeric_limits<double>::infinity();
+}
+
+struct Band {
+    std::int64_t first, size;  // its members: order[first .. first + size)
+    int top;                   // every |x| < 2^top
+};
+
+// A band's exact share of the coefficients of one orbit, where it is rational.
+struct ExactShare {
+    std::int64_t band, orbit;
+    double hi, lo, error;  // in the band's units at the current precision
+    Limb value[dct_ii_engine::kMaxExactLimbs];
+    int limbs;
+    long unit_power;
+};
+
+std::int64_t Gcd(std::int64_t a, std::int64_t b) {
+    while (b != 0) {
+        const std::int64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// The exact sum r + d of two doubles times 2^scale, rounded once.
+bool RoundSum(const double r, const double d, const int scale, double &result) {
+    int er = 0, ed = 0;
+    const double fr = std::frexp(r, &er), fd = std::frexp(d, &ed);
+    const auto mr = static_cast<std::int64_t>(std::ldexp(fr, 53));
+    const auto md = static_cast<std::int64_t>(std::ldexp(fd, 53));
+    const long pr = er - 53, pd = ed - 53;
+    const long low = d == 0.0 ? pr : (pr < pd ? pr : pd);
+    const long high = (d == 0.0 || pr > pd ? pr : pd) + 55;
+    const int limbs = static_cast<int>((high - low) / 64 + 2);
+    if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
+    Limb value[dct_ii_engine::kMaxExactLimbs] = {};
+    // value = mr 2^(pr - low) + md 2^(pd - low), in two's complement.
+    if (r != 0.0) dct_ii_engine::AddScaledInteger(value, limbs, mr, pr - low);
+    if (d != 0.0) dct_ii_engine::AddScaledInteger(value, limbs, md, pd - low);
+    result = dct_ii_engine::RoundInteger(value, limbs, low + scale);
+    return true;
+}
+
+// The double that every point of [r + e - b, r + e + b] 2^scale rounds to,
+// if there is one; power_of_two is 2^scale where that is a normal double, else 0.
+bool Decide(const double r, const double e, const double b, const int scale,
+            const double power_of_two, double &result) {
+    double candidate;
+    if (dct_ii_engine::RoundsToOne(r, e, b, candidate)) {
+        // A power of two within the normal range scales exactly; the result
+        // is checked to be normal below.
+        const double scaled =
+            power_of_two != 0.0 ? candidate * power_of_two : std::ldexp(candidate, scale);
+        if (std::fabs(scaled) >= 0x1p-1021 && std::fabs(scaled) <= 0x1p1023) {
+            result = scaled;
+            return true;
+        }
+    }
+    if (!std::isfinite(r) || !std::isfinite(e) || !std::isfinite(b)) return false;
+    // Near the subnormals or the overflow threshold the grid of doubles is not
+    // the scaled one: round both ends exactly. Elsewhere the test above has
+    // said all there is.
+    const double reach = std::fabs(r) + std::fabs(e) + b;
+    const bool tiny = std::ldexp(reach, scale) <= 0x1p-1021;
+    const bool huge = std::ldexp(std::fabs(r) - std::fabs(e) - b, scale) >= 0x1p1022;
+    if (!tiny && !huge) return false;
+    const double below =
+        std::nextafter(e - b * (1.0 + 0x1p-50), -std::numeric_limits<double>::infinity());
+    const double above =
+        std::nextafter(e + b * (1.0 + 0x1p-50), std::numeric_limits<double>::infinity());
+    double low, high;
+    if (!RoundSum(r, below, scale, low) || !RoundSum(r, above, scale, high)) return false;
+    if (std::memcmp(&low, &high, sizeof low) != 0) return false;
+    result = low;
+    return true;
+}
+
+class Engine {
+ public:
+    Engine(const Shape &shape, const Scaling scaling, const double *samples, double *results)
+        : shape_(shape), scaling_(scaling), n_(shape.count), samples_(samples), results_(results) {}
+    int Run();
+
+ private:
+    bool Split();
+    template <int L>
+    int Level(bool first);
+    bool TestOrbits(bool narrow_only);
+    std::int64_t OrbitKey(std::int64_t k) const;
+    bool OrbitTerms(std::int64_t k, const std::int32_t *members, std::int64_t member_count,
+                    ExactTerm *terms) const;
+    OutputScale ScaleOf(std::int64_t k) const;
+
+    Shape shape_;
+    Scaling scaling_;
+    std::int64_t n_;
+    const double *samples_;
+    double *results_;
+    Array<std::int64_t> significand_;
+    Array<int> power_;
+    Array<std::int32_t> order_;  // nonzero samples, by band
+    Array<Band> bands_;
+    std::int64_t band_count_ = 0;
+    Array<bool> open_;
+    Array<bool> wide_;    // open, away from zero, and wider than a few gaps
+    Array<bool> tested_;  // by orbit key
+    Array<ExactTerm> terms_;
+    std::int64_t open_count_ = 0;
+    Array<ExactShare> shares_;
+    std::int64_t share_count_ = 0;
+    Array<double> hi_, lo_, bound_;  // the combined coefficients, in units of 2^scale_
+    int scale_ = 0;
+};
+
+int CompareByBinade(const void *a, const void *b, const int *binade) {
+    const int ea = binade[*static_cast<const std::int32_t *>(a)];
+    const int eb = binade[*static_cast<const std::int32_t *>(b)];
+    return ea != eb ? (ea > eb ? -1 : 1) : 0;
+}
+thread_local const int *sort_binades = nullptr;
+int CompareBinades(const void *a, const void *b) { return CompareByBinade(a, b, sort_binades); }
+
+bool Engine::Split() {
+    const auto count = static_cast<std::size_t>(n_);
+    Array<int> binade;
+    if (!significand_.Allocate(count) || !power_.Allocate(count) || !order_.Allocate(count) ||
+        !binade.Allocate(count) || !bands_.Allocate(count) || !open_.Allocate(count) ||
+        !wide_.Allocate(count) || !hi_.Allocate(count) || !lo_.Allocate(count) ||
+        !bound_.Allocate(count)) {
+        return false;
+    }
+    std::int64_t nonzero = 0;
+    for (std::int64_t j = 0; j < n_; ++j) {
+        int e = 0;
+        const double f = std::frexp(samples_[j], &e);  // |x| = |f| 2^e, 1/2 <= |f| < 1
+        significand_[j] = static_cast<std::int64_t>(std::ldexp(f, 53));
+        power_[j] = e - 53;
+        binade[j] = e;
+        if (samples_[j] != 0.0) order_[nonzero++] = static_cast<std::int32_t>(j);
+    }
+    int highest = 0, lowest = 0;
+    for (std::int64_t i = 0; i < nonzero; ++i) {
+        const int e = binade[order_[i]];
+        if (i == 0 || e > highest) highest = e;
+        if (i == 0 || e < lowest) lowest = e;
+    }
+    // One band needs no sorting; its top is the highest binade.
+    if (nonzero != 0 && highest - lowest <= kBandGap) {
+        bands_[band_count_++] = {0, nonzero, highest};
+        return true;
+    }
+    sort_binades = binade.data();
+    std::qsort(order_.data(), static_cast<std::size_t>(nonzero), sizeof(std::int32_t),
+               CompareBinades);
+    sort_binades = nullptr;
+    for (std::int64_t i = 0; i < nonzero; ++i) {
+        const int e = binade[order_[i]];
+        if (i == 0 || binade[order_[i - 1]] - e > kBandGap) {
+            bands_[band_count_++] = {i, 0, e};
+        }
+        ++bands_[band_count_ - 1].size;
+    }
+    return true;
+}
+
+// Transforms every band at L limbs, combines them with the exact shares known,
+// and decides what it can among the open coefficients.
+template <int L>
+int Engine::Level(const bool first) {
+    using dct_ii_engine::Plan;
+    const dct_ii_engine::CacheKey key{shape_.plan_count, L};
+    auto *plan = static_cast<Plan<L> *>(dct_ii_engine::CacheAcquire(key));
+    bool cached = plan != nullptr;
+    if (plan == nullptr) {
+        Plan<L> *made = dct_ii_engine::MakePlan<L>(shape_.plan_count);
+        if (made == nullptr) return DCT_II_ERROR_MEMORY;
+        plan = static_cast<Plan<L> *>(
+            dct_ii_engine::CacheInsert(key, made, made->bytes, dct_ii_engine::FreePlan<L>));
+        cached = plan != nullptr;
+        if (plan == nullptr) plan = made;  // the cache is full of tables in use
+    }
+    int status = DCT_II_OK;
+    Array<dct_ii_engine::Fixed<L>> value;
+    Array<double> bound;
+    const auto count = static_cast<std::size_t>(n_);
+    if (!value.Allocate(count) || !bound.Allocate(count)) status = DCT_II_ERROR_MEMORY;
+    for (std::int64_t k = 0; k < n_; ++k) {
+        hi_[k] = lo_[k] = bound_[k] = 0.0;
+    }
+    for (std::int64_t b = 0; status == DCT_II_OK && b < band_count_; ++b) {
+        const Band &band = bands_[b];
+        dct_ii_engine::BandResult<L> result;
+        result.value = value.data();
+        result.bound = dct_ii_engine::UsesDirectSum(n_, band.size) ? bound.data() : nullptr;
+        if (!dct_ii_engine::TransformBand<L>(*plan, shape_, significand_.data(), power_.data(),
+                                             order_.data() + band.first, band.size, band.top,
+                                             result)) {
+            status = DCT_II_ERROR_MEMORY;
+            break;
+        }
+        // The outputs' factor 1 / D (the same for all), floored once in the
+        // fixed point: the bound shrinks with the value and gains one unit.
+        const std::uint64_t divisor = ScaleOf(0).divisor;
+        if (divisor != 1) {
+            const double d = static_cast<double>(divisor);
+            for (std::int64_t k = 0; k < n_; ++k) {
+                if (!first && !open_[k]) continue;
+                value[k] = dct_ii_engine::DivideFloor(value[k], divisor);
+                if (result.bound != nullptr)
+                    result.bound[k] = dct_ii_engine::Up(result.bound[k] / d + 1.0);
+            }
+            result.uniform_bound = dct_ii_engine::Up(result.uniform_bound / d + 1.0);
+        }
+        if (b == 0) scale_ = result.exponent;
+        const int shift = result.exponent - scale_;
+        // Converting to the first band's units may lose bits below 2^-1074 there.
+        const double underflow = shift < 0 ? 0x1p-1072 : 0.0;
+        for (std::int64_t k = 0; k < n_; ++k) {
+            if (!first && !open_[k]) continue;
+            double h, l, error;
+            const std::int64_t orbit = OrbitKey(k);
+            const ExactShare *share = nullptr;
+            for (std::int64_t s = 0; s < share_count_; ++s) {
+                if (shares_[s].band == b && shares_[s].orbit == orbit) share = &shares_[s];
+            }
+            double band_bound;
+            if (share != nullptr) {
+                h = std::ldexp(share->hi, static_cast<int>(share->unit_power) - scale_);
+                l = std::ldexp(share->lo, static_cast<int>(share->unit_power) - scale_);
+                error = std::ldexp(share->error, static_cast<int>(share->unit_power) - scale_);
+                band_bound = 0.0;
+            } else {
+                dct_ii_engine::ToDoubleDouble<L>(value[k], h, l, error);
+                band_bound = result.bound != nullptr ? result.bound[k] : result.uniform_bound;
+                if (shift != 0) {
+                    h = std::ldexp(h, shift);
+                    l = std::ldexp(l, shift);
+                    error = std::ldexp(error, shift);
+                    band_bound = std::ldexp(band_bound, shift);
+                }
+            }
+            // hi + lo += h + l: the sum of the leading parts is exact (TwoSum),
+            // the low parts are added in double, each addition off by at most
+            // 2^-53 of its result, which the bound takes in as 2^-52 of the
+            // sum of magnitudes.
+            const double s = hi_[k] + h;
+            const double v = s - hi_[k];
+            const double t = (hi_[k] - (s - v)) + (h - v);
+            const double low = lo_[k] + (t + l);
+            const double rounding = (std::fabs(lo_[k]) + std::fabs(t) + std::fabs(l)) * 0x1p-51;
+            hi_[k] = s;
+            lo_[k] = low;
+            bound_[k] = dct_ii_engine::Up(
+                bound_[k] + dct_ii_engine::Up(band_bound + error + rounding + underflow));
+        }
+    }
+    if (status == DCT_II_OK) {
+        const double power_of_two =
+            scale_ >= -1022 && scale_ <= 1023 ? std::ldexp(1.0, scale_) : 0.0;
+        open_count_ = 0;
+        for (std::int64_t k = 0; k < n_; ++k) {
+            if (!first && !open_[k]) continue;
+            // hi + lo: as r + e with r = fl(hi + lo) and e the rest, exactly.
+            const double r = hi_[k] + lo_[k];
+            const double v = r - hi_[k];
+            const double e = (hi_[k] - (r - v)) + (lo_[k] - v);
+            double decided;
+            open_[k] = !Decide(r, e, bound_[k], scale_, power_of_two, decided);
+            if (!open_[k]) results_[k] = decided;
+            // An interval clear of zero and many gaps wide is not a tie: more
+            // precision, not the exact test, will settle it.
+            wide_[k] = false;
+            if (open_[k]) {
+                const double gap =
+                    std::nextafter(std::fabs(r), std::numeric_limits<double>::infinity()) -
+                    std::fabs(r);
+                wide_[k] = std::fabs(r) > std::fabs(e) + bound_[k] && bound_[k] > 4.0 * gap;
+            }
+            open_count_ += open_[k] ? 1 : 0;
+        }
+    }
+    if (cached) {
+        dct_ii_engine::CacheRelease(key);
+    } else {
+        dct_ii_engine::FreePlan<L>(plan);
+    }
+    return status;
+}
+
+OutputScale Engine::ScaleOf(const std::int64_t) const {
+    if (scaling_ == Scaling::kForward) {
+        // The logical size: 2N for types II and III, C for the others.
+        const bool doubled = shape_.sum == dct_ii_engine::Sum::kCosineII ||
+                             shape_.sum == dct_ii_engine::Sum::kCosineIII;
+        return {static_cast<std::uint64_t>(doubled ? 2 * shape_.plan_count : shape_.plan_count), 1};
+    }
+    return {1, 1};
+}
+
+// The orbit of output k (exact.h): d, times 4, plus u mod 4 for a sine whose
+// d is a multiple of 4.
+std::int64_t Engine::OrbitKey(const std::int64_t k) const {
+    const std::int64_t period = 4 * shape_.plan_count;
+    const std::int64_t b = dct_ii_engine::OutputFactor(shape_, k) % period;
+    const std::int64_t g = Gcd(b, period);
+    const std::int64_t d = period / g;
+    const std::int64_t u = b / g;
+    return 4 * d + (shape_.sine && d % 4 == 0 ? u % 4 : 0);
+}
+
+// The terms of R for output k's orbit (exact.h), two a sample; false when a
+// significand would not fit.
+bool Engine::OrbitTerms(const std::int64_t k, const std::int32_t *members,
+                        const std::int64_t member_count, ExactTerm *terms) const {
+    const std::int64_t key = OrbitKey(k);
+    const std::int64_t d = key / 4;
+    // The shift that divides by i: zeta^(d/4) = i when u = 1 mod 4, else zeta^(3d/4).
+    const std::int64_t shift = !shape_.sine || d % 4 != 0 ? 0 : (key % 4 == 1 ? d / 4 : 3 * d / 4);
+    for (std::int64_t i = 0; i < member_count; ++i) {
+        const std::int32_t j = members[i];
+        const std::int64_t a = dct_ii_engine::SampleFactor(shape_, j) % d;
+        const std::int64_t m = significand_[j];
+        // w/2 = 1/2 for a weight of 1: one power of two less, exactly.
+        const int p = power_[j] - (dct_ii_engine::HalfWeight(shape_, j) ? 1 : 0);
+        terms[2 * i] = {m, p, ((a - shift) % d + d) % d};
+        terms[2 * i + 1] = {shape_.sine ? -m : m, p, ((-a - shift) % d + 2 * d) % d};
+    }
+    return true;
+}
+
+// Decides the open outputs of every orbit that is rational, and notes the
+// exact share of each band in the others.
+bool Engine::TestOrbits(const bool narrow_only) {
+    const auto keys = static_cast<std::size_t>(16 * shape_.plan_count + 8);
+    if (tested_.data() == nullptr && !tested_.Allocate(keys)) return false;
+    std::int64_t nonzero = 0;
+    for (std::int64_t b = 0; b < band_count_; ++b) nonzero += bands_[b].size;
+    if (terms_.data() == nullptr && !terms_.Allocate(static_cast<std::size_t>(2 * nonzero)))
+        return false;
+    const OutputScale scale = ScaleOf(0);
+    for (std::int64_t k = 0; k < n_; ++k) {
+        if (!open_[k]) continue;
+        const std::int64_t orbit = OrbitKey(k);
+        if (tested_[static_cast<std::size_t>(orbit)] || (narrow_only && wide_[k])) continue;
+        tested_[static_cast<std::size_t>(orbit)] = true;
+        OrbitTerms(k, order_.data(), nonzero, terms_.data());
+        int limbs = 0;
+        long unit_power = 0;
+        dct_ii_engine::ExactLimbs(terms_.data(), 2 * nonzero, limbs, unit_power);
+        if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
+        bool rational = false;
+        Limb value[dct_ii_engine::kMaxExactLimbs];
+        if (!dct_ii_engine::CyclotomicValue(terms_.data(), 2 * nonzero, orbit / 4, limbs,
+                                            unit_power, value, rational))
+            return false;
+        if (rational) {
+            const double exact =
+                dct_ii_engine::RoundQuotient(value, limbs, unit_power, scale.divisor);
+            for (std::int64_t i = k; i < n_; ++i) {
+                if (open_[i] && OrbitKey(i) == orbit) {
+                    results_[i] = exact;
+                    open_[i] = false;
+                    --open_count_;
+                }
+            }
+            continue;
+        }
+        // The bands' exact shares serve the unscaled sums only.
+        if (band_count_ < 2 || scale.divisor != 1 || scale.root != 1) continue;
+        if (shares_.data() == nullptr && !shares_.Allocate(kShares)) return false;
+        for (std::int64_t b = 0;
+             b < band_count_ && static_cast<std::size_t>(share_count_) < kShares; ++b) {
+            const std::int64_t size = bands_[b].size;
+            OrbitTerms(k, order_.data() + bands_[b].first, size, terms_.data());
+            ExactShare &share = shares_[share_count_];
+            dct_ii_engine::ExactLimbs(terms_.data(), 2 * size, share.limbs, share.unit_power);
+            if (share.limbs > dct_ii_engine::kMaxExactLimbs) continue;
+            bool band_rational = false;
+            if (!dct_ii_engine::CyclotomicValue(terms_.data(), 2 * size, orbit / 4, share.limbs,
+                                                share.unit_power, share.value, band_rational)) {
+                return false;
+            }
+            if (!band_rational) continue;
+            share.band = b;
+            share.orbit = orbit;
+            // As a double-double in units of 2^unit_power: h the nearest
+            // double, l the nearest to the rest, off by 2^-52 |l| at most.
+            share.hi = dct_ii_engine::RoundInteger(share.value, share.limbs, 0);
+            double rest = 0.0;
+            if (std::isfinite(share.hi) && share.hi != 0.0) {
+                // rest = value - hi exactly, then rounded.
+                int e = 0;
+                const double f = std::frexp(share.hi, &e);
+                const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+                // value - m 2^(e - 53), exact: hi is an integer (and exact
+                // itself when below 2^53).
+                Limb copy[dct_ii_engine::kMaxExactLimbs];
+                std::memcpy(copy, share.value,
+                            sizeof(Limb) * static_cast<std::size_t>(share.limbs));
+                const long shift = e - 53 > 0 ? e - 53 : 0;
+                const std::int64_t mm = e - 53 >= 0 ? m : m / (std::int64_t{1} << (53 - e));
+                dct_ii_engine::AddScaledInteger(copy, share.limbs, -mm, shift);
+                rest = dct_ii_engine::RoundInteger(copy, share.limbs, 0);
+            }
+            share.lo = rest;
+            share.error = std::fabs(rest) * 0x1p-52;
+            if (!std::isfinite(share.hi)) continue;  // beyond any double: leave it to the transform
+            ++share_count_;
+        }
+    }
+    return true;
+}
+
+int Engine::Run() {
+    if (!Split()) return DCT_II_ERROR_MEMORY;
+    if (band_count_ == 0) {
+        for (std::int64_t k = 0; k < n_; ++k) results_[k] = +0.0;  // an exact zero
+        return DCT_II_OK;
+    }
+    // The exact tests first for what may be a tie or a zero, then more
+    // precision for the rest, then the exact tests for all that remains.
+    int status = Level<2>(true);
+    if (status != DCT_II_OK || open_count_ == 0) return status;
+    if (!TestOrbits(true)) return DCT_II_ERROR_MEMORY;
+    if (open_count_ != 0) status = Level<3>(false);
+    if (status == DCT_II_OK && open_count_ != 0 && !TestOrbits(false)) return DCT_II_ERROR_MEMORY;
+    if (status == DCT_II_OK && open_count_ != 0) status = Level<5>(false);
+    if (status == DCT_II_OK && open_count_ != 0) status = Level<8>(false);
+    if (status != DCT_II_OK || open_count_ == 0) return status;
+    Array<std::int32_t> wanted;
+    Array<OutputScale> scales;
+    if (!wanted.Allocate(static_cast<std::size_t>(open_count_)) ||
+        !scales.Allocate(static_cast<std::size_t>(n_)))
+        return DCT_II_ERROR_MEMORY;
+    std::int64_t w = 0;
+    for (std::int64_t k = 0; k < n_; ++k) {
+        scales[k] = ScaleOf(k);
+        if (open_[k]) wanted[w++] = static_cast<std::int32_t>(k);
+    }
+    if (!dct_ii_engine::LastResort(shape_, samples_, wanted.data(), w, scales.data(), results_))
+        return DCT_II_ERROR_MEMORY;
+    return DCT_II_OK;
+}
+
+}  // namespace
+
+int CorrectlyRounded(const Shape &shape, const Scaling scaling, const double *samples,
+                     double *results) {
+    bool any_nan = false, any_infinity = false;
+    for (std::int64_t j = 0; j < shape.count; ++j) {
+        if (std::isnan(samples[j])) any_nan = true;
+        if (std::isinf(samples[j])) any_infinity = true;
+    }
+    // The results go to a block of ours first, so that the caller's block is
+    // untouched when the routine fails.
+    Array<double> block;
+    if (!block.Allocate(static_cast<std::size_t>(shape.count))) return DCT_II_ERROR_MEMORY;
+    if (any_nan || any_infinity) {
+        for (std::int64_t k = 0; k < shape.count; ++k) {
+            block[k] = any_nan ? std::numeric_limits<double>::quiet_NaN()
+                               : InfiniteOutput(shape, samples, k);
+        }
+    } else {
+        Engine engine(shape, scaling, samples, block.data());
+        const int status = engine.Run();
+        if (status != DCT_II_OK) return status;
+    }
+    std::memcpy(results, block.data(), static_cast<std::size_t>(shape.count) * sizeof(double));
+    return DCT_II_OK;
+}
+
+}  // namespace dct_ii_engine

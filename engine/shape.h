@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The sums the engine evaluates: the DCT types I to IV and the DST-I, each
+//
+//   y[k] = sum_j w[j] x[j] t(pi a[j] b[k] / 2C),  t = cos or sin,
+//
+// with integer factors a[j], b[k], weights w[j] in {1, 2} and C the size of
+// the plan whose tables and DFT serve the sum (transform.h):
+//
+//   sum      C         a[j]     b[k]       w[j]
+//   DCT-I    2(N-1)    j        4k         1 at j = 0 and N-1, else 2
+//   DCT-II   N         2j+1     k          2
+//   DCT-III  N         j        2k+1       1 at j = 0, else 2
+//   DCT-IV   2N        2j+1     2k+1       2
+//   DST-I    2(N+1)    j+1      4(k+1)     2
+//
+// which are FFTW's REDFT00, 10, 01, 11 and RODFT00 term by term (pi a b / 2C
+// is pi jk/(N-1), pi (2j+1)k/2N, ...). The other sines are these cosines
+// read backwards, exactly (DCT-II.h and the front end say how), so no sum of
+// their own is needed.
+//
+// Every weight is cos(pi e / 2C) or sin(pi e / 2C) for e = a[j] b[k] mod 4C,
+// so one table of cos(pi m / 2C), m = 0 .. C, gives them all; all the
+// arithmetic on e is exact in 64-bit integers (4C < 2^34, products taken in
+// 128 bits).
+#ifndef DCT_II_ENGINE_SHAPE_H
+#define DCT_II_ENGINE_SHAPE_H
+
+#include <cstdint>
+
+namespace dct_ii_engine {
+
+enum class Sum { kCosineI, kCosineII, kCosineIII, kCosineIV, kSineI };
+
+struct Shape {
+    Sum sum;
+    std::int64_t count;       // N, samples and outputs
+    std::int64_t plan_count;  // C
+    bool sine;
+};
+
+inline Shape MakeShape(const Sum sum, const std::int64_t count) {
+    switch (sum) {
+        case Sum::kCosineI:
+            return {sum, count, 2 * (count - 1), false};
+        case Sum::kCosineIV:
+            return {sum, count, 2 * count, false};
+        case Sum::kSineI:
+            return {sum, count, 2 * (count + 1), true};
+        case Sum::kCosineII:
+        case Sum::kCosineIII:
+            break;
+    }
+    return {sum, count, count, false};
+}
+
+inline std::int64_t SampleFactor(const Shape &shape, const std::int64_t j) {
+    switch (shape.sum) {
+        case Sum::kCosineII:
+        case Sum::kCosineIV:
+            return 2 * j + 1;
+        case Sum::kSineI:
+            return j + 1;
+        case Sum::kCosineI:
+        case Sum::kCosineIII:
+            break;
+    }
+    return j;
+}
+
+inline std::int64_t OutputFactor(const Shape &shape, const std::int64_t k) {
+    switch (shape.sum) {
+        case Sum::kCosineI:
+            return 4 * k;
+        case Sum::kCosineIII:
+        case Sum::kCosineIV:
+            return 2 * k + 1;
+        case Sum::kSineI:
+            return 4 * (k + 1);
+        case Sum::kCosineII:
+            break;
+    }
+    return k;
+}
+
+// Whether w[j] is 1 rather than 2.
+inline bool HalfWeight(const Shape &shape, const std::int64_t j) {
+    if (shape.sum == Sum::kCosineI) return j == 0 || j == shape.count - 1;
+    return shape.sum == Sum::kCosineIII && j == 0;
+}
+
+// a b mod m, exactly, for 0 <= a, b and 0 < m < 2^62.
+inline std::int64_t MulMod(const std::int64_t a, const std::int64_t b, const std::int64_t m) {
+    __extension__ typedef unsigned __int128 Wide;
+    return static_cast<std::int64_t>(static_cast<Wide>(a % m) * static_cast<Wide>(b % m) %
+                                     static_cast<Wide>(m));
+}
+
+// e = a[j] b[k] mod 4C.
+inline std::int64_t Angle(const Shape &shape, const std::int64_t j, const std::int64_t k) {
+    return MulMod(SampleFactor(shape, j), OutputFactor(shape, k), 4 * shape.plan_count);
+}
+
+// The index into cos(pi m / 2C) that a weight angle e folds to, and the sign:
+// t(pi e / 2C) = (negative ? -1 : 1) cos(pi m / 2C), 0 <= m <= C; m = C is a
+// weight of exactly 0.
+inline std::int64_t FoldAngle(const Shape &shape, std::int64_t e, bool &negative) {
+    const std::int64_t c = shape.plan_count, period = 4 * c;
+    if (shape.sine) e = (e - c + period) % period;  // sin(pi e / 2C) = cos(pi (e - C) / 2C)
+    const std::int64_t folded = e <= 2 * c ? e : period - e;
+    negative = folded > c;
+    return negative ? 2 * c - folded : folded;
+}
+
+}  // namespace dct_ii_engine
+
+#endif  // DCT_II_ENGINE_SHAPE_H

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: MIT
+// DCT_II_transform against a direct MPFR evaluation of each definition,
+// written from the formulas in DCT-II.h (sharing nothing with the engine),
+// and against values known exactly: ties of the forward scaling, exact
+// zeros, overflow that the scaling undoes, subnormal results, the special
+// values and the argument errors.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DCT-II.h"
+#include "test_support.h"
+
+namespace dct_ii_test {
+namespace {
+
+std::uint64_t BitsOf(const double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+struct Transform {
+    int kind, type, norm, direction;
+};
+
+std::string Name(const Transform &t) {
+    static const char *const kNorms[] = {"backward", "ortho", "forward", "ortho-uniform"};
+    return std::string(t.kind == DCT_II_SINE ? "DST-" : "DCT-") + std::to_string(t.type) + " " +
+           kNorms[t.norm] + (t.direction == DCT_II_INVERSE ? " inverse" : "");
+}
+
+std::vector<double> Apply(const Transform &t, const std::vector<double> &x, int &status) {
+    std::vector<double> y(x.size(), -7.0);
+    status = DCT_II_transform(t.kind, t.type, t.norm, t.direction,
+                              static_cast<std::int32_t>(x.size()), x.data(), y.data());
+    return y;
+}
+
+// y[k] of the forward transform of (kind, type), unnormalised, at `bits`:
+// the definitions of DCT-II.h term by term, pi and the trigonometric
+// functions from MPFR.
+void Unnormalised(const int kind, const int type, const std::vector<double> &x, const long k,
+                  mpfr_t y, const mpfr_prec_t bits) {
+    const long n = static_cast<long>(x.size());
+    mpfr_t pi, angle, weight, term;
+    mpfr_inits2(bits, pi, angle, weight, term, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_pi(pi, MPFR_RNDN);
+    mpfr_set_zero(y, 1);
+    for (long j = 0; j < n; ++j) {
+        long numerator = 0, denominator = 1, factor = 2;
+        if (kind == DCT_II_COSINE) {
+            switch (type) {
+                case 1:
+                    numerator = j * k, denominator = n - 1;
+                    if (j == 0 || j == n - 1) factor = 1;
+                    break;
+                case 2:
+                    numerator = (2 * j + 1) * k, denominator = 2 * n;
+                    break;
+                case 3:
+                    numerator = j * (2 * k + 1), denominator = 2 * n;
+                    if (j == 0) factor = 1;
+                    break;
+                default:
+                    numerator = (2 * j + 1) * (2 * k + 1), denominator = 4 * n;
+                    break;
+            }
+        } else {
+            switch (type) {
+                case 1:
+                    numerator = (j + 1) * (k + 1), denominator = n + 1;
+                    break;
+                case 2:
+                    numerator = (2 * j + 1) * (k + 1), denominator = 2 * n;
+                    break;
+                case 3:
+                    numerator = (j + 1) * (2 * k + 1), denominator = 2 * n;
+                    if (j == n - 1) factor = 1;
+                    break;
+                default:
+                    numerator = (2 * j + 1) * (2 * k + 1), denominator = 4 * n;
+                    break;
+            }
+        }
+        mpfr_mul_si(angle, pi, numerator, MPFR_RNDN);
+        mpfr_div_si(angle, angle, denominator, MPFR_RNDN);
+        if (kind == DCT_II_COSINE) {
+            mpfr_cos(weight, angle, MPFR_RNDN);
+        } else {
+            mpfr_sin(weight, angle, MPFR_RNDN);
+        }
+        // The rational weights, by Niven's theorem 0, +-1/2 and +-1 (the angle
+        // a multiple of pi/6), are set exactly, as the definitions mean them:
+        // MPFR's would be off in the last bit, and turn a tie.
+        if ((6 * numerator) % denominator == 0) {
+            // cos(t pi / 6) times 2 for t mod 12, 9 where it is irrational;
+            // sin(t pi / 6) = cos((t - 3) pi / 6).
+            static const int kTwiceCosine[12] = {2, 9, 1, 0, -1, 9, -2, 9, -1, 0, 1, 9};
+            const long t = (6 * numerator / denominator) % 12;
+            const int twice = kTwiceCosine[kind == DCT_II_COSINE ? t : (t + 9) % 12];
+            if (twice != 9) {
+                mpfr_set_si(weight, twice, MPFR_RNDN);
+                mpfr_div_2ui(weight, weight, 1, MPFR_RNDN);
+            }
+        }
+        mpfr_mul_d(term, weight, x[static_cast<std::size_t>(j)], MPFR_RNDN);
+        mpfr_mul_si(term, term, factor, MPFR_RNDN);
+        mpfr_add(y, y, term, MPFR_RNDN);
+    }
+    mpfr_clears(pi, angle, weight, term, static_cast<mpfr_ptr>(nullptr));
+}
+
+// The correctly rounded reference for backward and forward scalings (the
+// inverse mapped as SciPy's idct and idst), rounded once from 600 bits.
+std::vector<double> Reference(const Transform &t, const std::vector<double> &x) {
+    int type = t.type, norm = t.norm;
+    if (t.direction == DCT_II_INVERSE) {
+        if (type == 2 || type == 3) type = 5 - type;
+        norm = norm == DCT_II_NORM_BACKWARD ? DCT_II_NORM_FORWARD : DCT_II_NORM_BACKWARD;
+    }
+    const long n = static_cast<long>(x.size());
+    const long logical = type == 1 ? (t.kind == DCT_II_COSINE ? 2 * (n - 1) : 2 * (n + 1)) : 2 * n;
+    std::vector<double> out(x.size());
+    // An irrational weight leaves an exact zero as a residue below 2^-590 N
+    // sum |x|: taken as the zero it is where below 2^-450 sum |x| (no table
+    // here has a nonzero output that small).
+    mpfr_t y, magnitude;
+    mpfr_inits2(600, y, magnitude, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_zero(magnitude, 1);
+    for (const double v : x) mpfr_add_d(magnitude, magnitude, std::fabs(v), MPFR_RNDU);
+    mpfr_mul_2si(magnitude, magnitude, -450, MPFR_RNDU);
+    for (long k = 0; k < n; ++k) {
+        Unnormalised(t.kind, type, x, k, y, 600);
+        const bool zero = mpfr_cmpabs(y, magnitude) <= 0;
+        if (norm == DCT_II_NORM_FORWARD) mpfr_div_si(y, y, logical, MPFR_RNDN);
+        out[static_cast<std::size_t>(k)] = zero ? +0.0 : mpfr_get_d(y, MPFR_RNDN);
+    }
+    mpfr_clears(y, magnitude, static_cast<mpfr_ptr>(nullptr));
+    return out;
+}
+
+std::vector<Transform> Rational() {
+    std::vector<Transform> all;
+    for (const int kind : {DCT_II_COSINE, DCT_II_SINE})
+        for (int type = 1; type <= 4; ++type)
+            for (const int norm : {DCT_II_NORM_BACKWARD, DCT_II_NORM_FORWARD})
+                for (const int direction : {DCT_II_FORWARD, DCT_II_INVERSE})
+                    all.push_back({kind, type, norm, direction});
+    return all;
+}
+
+TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
+    std::mt19937_64 random(20261221);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 31, 33, 64, 100, 128}) {
+        if (kSlowBuild && n > 33) break;
+        std::vector<double> x(static_cast<std::size_t>(n));
+        for (auto &v : x) v = uniform(random);
+        for (const Transform &t : Rational()) {
+            if (t.kind == DCT_II_COSINE && t.type == 1 && n == 1) continue;
+            int status = -1;
+            const std::vector<double> y = Apply(t, x, status);
+            ASSERT_EQ(status, DCT_II_OK) << Name(t) << " N=" << n;
+            const std::vector<double> want = Reference(t, x);
+            for (int k = 0; k < n; ++k) {
+                EXPECT_EQ(BitsOf(y[static_cast<std::size_t>(k)]),
+                          BitsOf(want[static_cast<std::size_t>(k)]))
+                    << Name(t) << " N=" << n << " k=" << k << ": " << y[static_cast<std::size_t>(k)]
+                    << " against " << want[static_cast<std::size_t>(k)];
+            }
+        }
+    }
+}
+
+// Samples of many binades, with zeros and exact structure: a constant, an
+// alternating table and a ramp, at sizes the FFT and Bluestein serve.
+TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
+    for (const int n : {5, 8, 15, 32, 45}) {
+        std::vector<std::vector<double>> tables(4,
+                                                std::vector<double>(static_cast<std::size_t>(n)));
+        for (int j = 0; j < n; ++j) {
+            const auto i = static_cast<std::size_t>(j);
+            tables[0][i] = 1.0;
+            tables[1][i] = j % 2 == 0 ? 1.0 : -1.0;
+            tables[2][i] = j;
+            tables[3][i] = std::ldexp(1.0 + j, (j * 37) % 200 - 100);
+        }
+        for (const auto &x : tables) {
+            for (const Transform &t : Rational()) {
+                int status = -1;
+                const std::vector<double> y = Apply(t, x, status);
+                ASSERT_EQ(status, DCT_II_OK) << Name(t);
+                const std::vector<double> want = Reference(t, x);
+                for (int k = 0; k < n; ++k) {
+                    EXPECT_EQ(BitsOf(y[static_cast<std::size_t>(k)]),
+                              BitsOf(want[static_cast<std::size_t>(k)]))
+                        << Name(t) << " N=" << n << " k=" << k;
+                }
+            }
+        }
+    }
+}
+
+// Values known exactly, where the rounding of the scaling decides.
+TEST(FamilyTest, ForwardTiesRoundToEven) {
+    // Forward DCT-II at N = 3: y[0] = (x0 + x1 + x2) / 3 = 1 + 2^-53, a tie
+    // that goes to 1; and 1 + 3 2^-53 halfway above, to 1 + 2^-51.
+    int status = -1;
+    std::vector<double> y = Apply({DCT_II_COSINE, 2, DCT_II_NORM_FORWARD, DCT_II_FORWARD},
+                                  {3.0, 3 * 0x1p-53, 0.0}, status);
+    ASSERT_EQ(status, DCT_II_OK);
+    EXPECT_EQ(y[0], 1.0);
+    y = Apply({DCT_II_COSINE, 2, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {3.0, 9 * 0x1p-53, 0.0},
+              status);
+    EXPECT_EQ(y[0], 1.0 + 0x1p-51);
+    // DCT-I at N = 2, forward: y = (x0 + x1, x0 - x1) / 2.
+    y = Apply({DCT_II_COSINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {1.0 + 0x1p-52, 0x1p-53},
+              status);
+    // y[0] = 1/2 + 2^-53 + 2^-54 and y[1] = 1/2 + 2^-54, both halfway.
+    EXPECT_EQ(y[0], 0.5 + 0x1p-52);
+    EXPECT_EQ(y[1], 0.5);
+    // The inverse of backward DCT-III is DCT-II over 2N: at N = 3, x = (1, 1, 1)
+    // gives y[0] = 6 / 6 = 1 and zeros.
+    y = Apply({DCT_II_COSINE, 3, DCT_II_NORM_BACKWARD, DCT_II_INVERSE}, {1.0, 1.0, 1.0}, status);
+    EXPECT_EQ(BitsOf(y[0]), BitsOf(1.0));
+    EXPECT_EQ(BitsOf(y[1]), BitsOf(+0.0));
+    EXPECT_EQ(BitsOf(y[2]), BitsOf(+0.0));
+}
+
+TEST(FamilyTest, ScalingUndoesOverflowAndReachesTheSubnormals) {
+    int status = -1;
+    // Backward DCT-II of (DBL_MAX, DBL_MAX): 4 DBL_MAX overflows; forward
+    // divides by 4 exactly.
+    const std::vector<double> big = {DBL_MAX, DBL_MAX};
+    std::vector<double> y =
+        Apply({DCT_II_COSINE, 2, DCT_II_NORM_BACKWARD, DCT_II_FORWARD}, big, status);
+    EXPECT_EQ(y[0], std::numeric_limits<double>::infinity());
+    y = Apply({DCT_II_COSINE, 2, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, big, status);
+    EXPECT_EQ(y[0], DBL_MAX);
+    // Forward DCT-IV of the smallest subnormal, N = 3: 2 x cos(pi / 12) / 6
+    // = 0.3220 of it, which rounds to +0; 4 of them give 1.288 -> 1 subnormal.
+    y = Apply({DCT_II_COSINE, 4, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0x1p-1074, 0.0, 0.0},
+              status);
+    EXPECT_EQ(BitsOf(y[0]), BitsOf(+0.0));
+    y = Apply({DCT_II_COSINE, 4, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0x1p-1072, 0.0, 0.0},
+              status);
+    EXPECT_EQ(y[0], 0x1p-1074);
+    const std::vector<double> want = Reference(
+        {DCT_II_SINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0x1p-1060, -0x1p-1070, 0x1p-1065});
+    y = Apply({DCT_II_SINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD},
+              {0x1p-1060, -0x1p-1070, 0x1p-1065}, status);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(BitsOf(y[static_cast<std::size_t>(k)]), BitsOf(want[static_cast<std::size_t>(k)]))
+            << k;
+}
+
+TEST(FamilyTest, SpecialValuesFollowIeee) {
+    const double inf = std::numeric_limits<double>::infinity();
+    int status = -1;
+    // DST-I at N = 3: the middle output's weight on the middle sample is
+    // sin(pi) = 0, so an infinity there gives NaN at k = 1 only.
+    std::vector<double> y =
+        Apply({DCT_II_SINE, 1, DCT_II_NORM_BACKWARD, DCT_II_FORWARD}, {0.0, inf, 0.0}, status);
+    ASSERT_EQ(status, DCT_II_OK);
+    EXPECT_EQ(y[0], inf);
+    EXPECT_TRUE(std::isnan(y[1]));
+    EXPECT_EQ(y[2], -inf);
+    // DCT-I with +Inf and -Inf at the ends, y[k] = x[0] + (-1)^k x[2] + ...:
+    // opposite infinities (NaN) at even k, +Inf at odd k.
+    y = Apply({DCT_II_COSINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {inf, 0.0, -inf}, status);
+    EXPECT_TRUE(std::isnan(y[0]) && std::isnan(y[2]));
+    EXPECT_EQ(y[1], inf);
+    // DST-III reads its table backwards: x[N-1] = Inf is counted with weight
+    // (-1)^k.
+    y = Apply({DCT_II_SINE, 3, DCT_II_NORM_BACKWARD, DCT_II_FORWARD}, {0.0, inf}, status);
+    EXPECT_EQ(y[0], inf);
+    EXPECT_EQ(y[1], -inf);
+    y = Apply({DCT_II_SINE, 2, DCT_II_NORM_BACKWARD, DCT_II_FORWARD},
+              {1.0, std::numeric_limits<double>::quiet_NaN()}, status);
+    EXPECT_TRUE(std::isnan(y[0]) && std::isnan(y[1]));
+    // Exact zeros are +0, also where the sine identities negate.
+    y = Apply({DCT_II_SINE, 4, DCT_II_NORM_BACKWARD, DCT_II_FORWARD}, {-0.0, -0.0, -0.0}, status);
+    for (const double v : y) EXPECT_EQ(BitsOf(v), BitsOf(+0.0));
+}
+
+TEST(FamilyTest, ArgumentsAreChecked) {
+    std::vector<double> x(4, 1.0), y(4, -7.0);
+    EXPECT_EQ(DCT_II_transform(2, 2, 0, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
+    EXPECT_EQ(DCT_II_transform(0, 0, 0, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
+    EXPECT_EQ(DCT_II_transform(0, 5, 0, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
+    EXPECT_EQ(DCT_II_transform(0, 2, 4, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
+    EXPECT_EQ(DCT_II_transform(0, 2, 0, 2, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
+    EXPECT_EQ(DCT_II_transform(0, 2, DCT_II_NORM_ORTHO, 0, 4, x.data(), y.data()),
+              DCT_II_ERROR_UNSUPPORTED);
+    EXPECT_EQ(DCT_II_transform(1, 3, DCT_II_NORM_ORTHO_UNIFORM, 1, 4, x.data(), y.data()),
+              DCT_II_ERROR_UNSUPPORTED);
+    EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, -1, x.data(), y.data()), DCT_II_ERROR_COUNT);
+    EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, 4, nullptr, y.data()), DCT_II_ERROR_NULL);
+    EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, 4, x.data(), x.data() + 1), DCT_II_ERROR_OVERLAP);
+    EXPECT_EQ(DCT_II_transform(0, 1, 0, 0, 1, x.data(), y.data()), DCT_II_ERROR_SIZE);
+    EXPECT_EQ(DCT_II_transform(1, 1, 0, 0, 1, x.data(), y.data()), DCT_II_OK);  // DST-I of one
+    EXPECT_EQ(DCT_II_transform(0, 1, 0, 0, 0, nullptr, nullptr), DCT_II_OK);
+    for (const double v : {y[1], y[2], y[3]}) EXPECT_EQ(v, -7.0);  // untouched
+}
+
+}  // namespace
+}  // namespace dct_ii_test
