@@ -40,11 +40,11 @@ SOURCE = "DCT-II.cpp"
 # The suite's long correctly rounded reference cases (a regular expression of
 # CTest names).
 LONG_REFERENCES = "^(EveryCoefficient|LargeSampled)/"
-# Tests that take seconds and see only faults planted for them: the unchanged
-# tree runs them, and a fault that names them (the entry's fifth element, a
-# regular expression of CTest names) runs them alone; the other faults leave
-# them out.
-SLOW_TESTS = r"^ExactCacheTest\."
+# The suite's tests that take seconds (a regular expression of CTest names):
+# run once the others pass.
+SLOW_TESTS = (r"^(FamilyTest\.(Random|Structured)TablesMatchTheDirectSums|"
+              r"ExactCacheTest\.TablesKeptBetweenCallsStayWithinTheirBound|"
+              r"LocaleTest\.CommaDecimalLocaleLeavesTheReportUnchanged)$")
 
 BUILDS = {
     "release": ["-DDCT_II_BUILD_BENCHMARKS=OFF"],
@@ -52,9 +52,7 @@ BUILDS = {
                  "-DDCT_II_BUILD_BENCHMARKS=OFF"],
 }
 
-# (name, [(text, replacement), ...], build[, file[, command, expected]]), or
-# for a build (name, [...], build, file, tests): the tests (a regular
-# expression of CTest names) that are run alone for the fault. Each
+# (name, [(text, replacement), ...], build[, file[, command, expected]]). Each
 # text must occur exactly once; the file is DCT-II.cpp unless named. The build
 # "checks" means no build: the file is a check script of .ci/, run by
 # .ci/planted_checks.py. The build "ci" means no build either: the command, a
@@ -379,10 +377,10 @@ FAULTS = [
     # The bound of the correctly rounded routine's table cache.
     ("exact: the table cache evicts for its entry count only",
      [("(idle_bytes <= kCacheBytes && cache_used < kCacheEntries)", "(cache_used < kCacheEntries)")],
-     "release", "engine/tables.cpp", SLOW_TESTS),
+     "release", "engine/tables.cpp"),
     ("exact: the table cache's bound in bytes 1 GiB",
      [("kCacheBytes = std::size_t{256} << 20;", "kCacheBytes = std::size_t{1} << 30;")], "release",
-     "engine/tables.h", SLOW_TESTS),
+     "engine/tables.h"),
     # Declarations that drift from their definitions.
     ("header: the argument check declared with a 64-bit count",
      [("int ArgumentStatus(std::int32_t count,", "int ArgumentStatus(std::int64_t count,")],
@@ -464,10 +462,8 @@ def run(command, cwd=None):
                           text=True)
 
 
-def build_and_test(build_dir, chosen=None, baseline=False):
-    """None when everything passes; otherwise what failed. The tests chosen
-    (a regular expression) alone, or, for the unchanged tree, all but the long
-    references, or else all but those and the slow ones."""
+def build_and_test(build_dir):
+    """None when everything passes; otherwise what failed."""
     built = run(["cmake", "--build", build_dir, "--parallel", str(JOBS)])
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
@@ -475,12 +471,16 @@ def build_and_test(build_dir, chosen=None, baseline=False):
     # The long reference cases run in the suite itself; a fault that only
     # they could see is a missing shorter test. A fault that makes a call
     # loop (an exact test that no longer ends the search) fails by the timeout;
-    # no test of the suite takes a tenth of it.
-    tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error", "--stop-on-failure",
-                  "--timeout", "60", "--parallel", str(JOBS)]
-                 + (["-R", chosen] if chosen else
-                    ["-E", LONG_REFERENCES if baseline else f"{LONG_REFERENCES}|{SLOW_TESTS}"]))
-    if tested.returncode == 0:
+    # no test of the suite takes a tenth of it. The slow tests run after the
+    # others have passed: CTest starts the slowest first, and would otherwise
+    # finish them before it stops for a fault that a quick test has caught.
+    for chosen, no_tests in ((["-E", f"{LONG_REFERENCES}|{SLOW_TESTS}"], "error"),
+                             (["-R", SLOW_TESTS], "ignore")):
+        tested = run(["ctest", "--test-dir", build_dir, f"--no-tests={no_tests}",
+                      "--stop-on-failure", "--timeout", "60", "--parallel", str(JOBS)] + chosen)
+        if tested.returncode != 0:
+            break
+    else:
         return None
     # Only the FAILED list: ctest lists skipped tests the same way.
     failed_part = tested.stdout.partition("The following tests FAILED:")[2]
@@ -600,8 +600,7 @@ def main():
             build_dir = os.path.join(scratch, build)
             configured = run(["cmake", "-S", source_dir, "-B", build_dir,
                               "-DDCT_II_BUILD_BENCHMARKS=OFF"] + BUILDS[build])
-            failure = (configured.stdout if configured.returncode else
-                       build_and_test(build_dir, baseline=True))
+            failure = configured.stdout if configured.returncode else build_and_test(build_dir)
             if failure:
                 print(f"the unchanged tree does not pass in the {build} build: {failure}")
                 return 2
@@ -642,8 +641,7 @@ def main():
                     survivors += 1
                     verdict = f"SURVIVES: {line}"
             else:
-                verdict = build_and_test(os.path.join(scratch, build),
-                                         fault[4] if len(fault) > 4 else None)
+                verdict = build_and_test(os.path.join(scratch, build))
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
