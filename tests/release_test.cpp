@@ -201,7 +201,7 @@ TEST(DebianTest, EachLibraryFileIsInstalledByItsOwnPackage) {
     };
     for (const auto &[file, expected] : owner) {
         std::vector<std::string> packages;
-        for (const std::string package :
+        for (const std::string &package :
              {std::string("dct-ii"), runtime, std::string("libdct-ii-dev")}) {
             for (std::string pattern :
                  Lines(ReadText(kSource + "/debian/" + package + ".install"))) {
