@@ -404,6 +404,10 @@ FAULTS = [
      r"arm64: the probe does not build"),
     ("CI: check-toolchains without pipefail", [("set -euo pipefail", "set -eu")], "ci",
      ".ci/check-toolchains", LINT, NOT_STRICT),
+    ("tests' build: the one-sample program's path names the two-sample build",
+     [('DCT_II_ONE_SAMPLE_PROGRAM="$<TARGET_FILE:DCT-II-one-sample>"',
+       'DCT_II_ONE_SAMPLE_PROGRAM="$<TARGET_FILE:DCT-II-two-samples>"')], "release",
+     "tests/CMakeLists.txt"),
     # The bound of the correctly rounded routine's table cache.
     ("exact: the table cache evicts for its entry count only",
      [("(idle_bytes <= kCacheBytes && cache_used < kCacheEntries)", "(cache_used < kCacheEntries)")],
