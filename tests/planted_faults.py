@@ -702,9 +702,10 @@ def main():
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
-            where = {"checks": "planted_checks.py", "ci": os.path.basename(fault[4][1]) if
-                     len(fault) > 4 and fault[4][0] in ("bash", sys.executable, "python3")
-                     else "CI"}.get(build, f"{build} build")
+            # A CI step is named by its script (the command's second word).
+            where = {"checks": "planted_checks.py",
+                     "ci": os.path.basename(fault[4][1]) if build == "ci" else ""}.get(
+                         build, f"{build} build")
             print(f"{name} ({where}): {verdict}", flush=True)
             with open(path, "w") as f:
                 f.write(originals[file])
