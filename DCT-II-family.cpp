@@ -10,8 +10,9 @@
 // cos(pi (N-1-j) m / 2N) = (-1)^k sin(pi (j+1) m / 2N) for m = 2k+1 (the
 // same with 4N and 2j+1 for type IV); DST-III's x[N-1] counted once is
 // DCT-III's x[0]. Negating and reordering doubles is exact, and rounding to
-// nearest commutes with negation, so each output is still rounded once; an
-// exact zero stays +0.
+// nearest commutes with negation, so each output is still rounded once: a
+// tiny value rounded to a zero changes its zero's sign with it, and an exact
+// zero stays +0.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace {
 using dct_ii_engine::Scaling;
 using dct_ii_engine::Sum;
 
-double Negated(const double y) { return y == 0.0 ? +0.0 : -y; }
+double Negated(const double y, const bool exact_zero) { return exact_zero ? +0.0 : -y; }
 
 }  // namespace
 
@@ -48,26 +49,37 @@ int DCT_II_transform(const int kind, int type, int norm, const int direction,
             norm = DCT_II_NORM_BACKWARD;
         }
     }
-    if (norm != DCT_II_NORM_BACKWARD && norm != DCT_II_NORM_FORWARD)
-        return DCT_II_ERROR_UNSUPPORTED;
     static const Sum kCosines[] = {Sum::kCosineI, Sum::kCosineII, Sum::kCosineIII, Sum::kCosineIV};
     const bool sine = kind == DCT_II_SINE;
     const Sum sum = sine && type == 1 ? Sum::kSineI : kCosines[type - 1];
-    const Scaling scaling = norm == DCT_II_NORM_FORWARD ? Scaling::kForward : Scaling::kNone;
+    const Scaling scaling = norm == DCT_II_NORM_FORWARD    ? Scaling::kForward
+                            : norm == DCT_II_NORM_ORTHO    ? Scaling::kOrtho
+                            : norm == DCT_II_NORM_BACKWARD ? Scaling::kNone
+                                                           : Scaling::kOrthoUniform;
     const auto n = static_cast<std::size_t>(count);
     const bool rewritten = sine && type != 1;
     double *input = nullptr;
+    bool *exact_zero = nullptr;
     if (rewritten) {
         input = static_cast<double *>(std::malloc(n * sizeof(double)));
-        if (input == nullptr) return DCT_II_ERROR_MEMORY;
+        exact_zero = static_cast<bool *>(std::calloc(n, sizeof(bool)));
+        if (input == nullptr || exact_zero == nullptr) {
+            std::free(input);
+            std::free(exact_zero);
+            return DCT_II_ERROR_MEMORY;
+        }
         for (std::size_t j = 0; j < n; ++j) {
             input[j] = type == 2 ? (j % 2 == 0 ? samples[j] : -samples[j]) : samples[n - 1 - j];
         }
     }
-    const int status = dct_ii_engine::CorrectlyRounded(
-        dct_ii_engine::MakeShape(sum, count), scaling, rewritten ? input : samples, results);
+    const int status =
+        dct_ii_engine::CorrectlyRounded(dct_ii_engine::MakeShape(sum, count), scaling,
+                                        rewritten ? input : samples, results, exact_zero);
     std::free(input);
-    if (status != DCT_II_OK || !rewritten) return status;
+    if (status != DCT_II_OK || !rewritten) {
+        std::free(exact_zero);
+        return status;
+    }
     if (type == 2) {
         for (std::size_t k = 0; k < n / 2; ++k) {
             const double t = results[k];
@@ -75,7 +87,8 @@ int DCT_II_transform(const int kind, int type, int norm, const int direction,
             results[n - 1 - k] = t;
         }
     } else {
-        for (std::size_t k = 1; k < n; k += 2) results[k] = Negated(results[k]);
+        for (std::size_t k = 1; k < n; k += 2) results[k] = Negated(results[k], exact_zero[k]);
     }
+    std::free(exact_zero);
     return DCT_II_OK;
 }

@@ -108,10 +108,6 @@ DCT_II_API int DCT_II_exact(int32_t count, const double *samples, double *coeffi
 /* DCT_II_transform only. */
 #define DCT_II_ERROR_ARGUMENT 6 /* kind, type, norm or direction is none of the above */
 #define DCT_II_ERROR_SIZE 7     /* the type cannot take count samples (a DCT-I of one) */
-/* A normalisation this release does not compute yet: DCT_II_NORM_ORTHO and
- * DCT_II_NORM_ORTHO_UNIFORM are defined below, and their correctly rounded
- * values (square roots included) are still to come. */
-#define DCT_II_ERROR_UNSUPPORTED 8
 
 /* Writes y[0] .. y[count-1], correctly rounded, for the transform that kind,
  * type (1 to 4), norm and direction name; x = samples. With c(a) = cos(pi a),
@@ -142,13 +138,11 @@ DCT_II_API int DCT_II_exact(int32_t count, const double *samples, double *coeffi
  * of forward does not, and ortho's inverse is its transpose (the ortho
  * transform of the inverse type), as SciPy's idct and idst.
  *
- * Every y[k] is the exact value of the whole expression (its factor
- * included) rounded once, with the rules of DCT_II_exact. Returns
+ * Every y[k] is the exact value of the whole expression (factors and square
+ * roots included) rounded once, with the rules of DCT_II_exact. Returns
  * DCT_II_ERROR_ARGUMENT for an unknown kind, type, norm or direction, then
  * the statuses of DCT_II_exact, then DCT_II_ERROR_SIZE for a DCT-I of one
- * sample, then DCT_II_ERROR_UNSUPPORTED for the orthonormal scalings, which
- * this release does not compute yet; a count of 0 succeeds and writes
- * nothing. On any error the block is
+ * sample; a count of 0 succeeds and writes nothing. On any error the block is
  * untouched. Thread-safe, and the calling thread's MPFR state is left alone. */
 DCT_II_API int DCT_II_transform(int kind, int type, int norm, int direction, int32_t count,
                                 const double *samples, double *results);

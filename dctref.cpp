@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// dctref: reference DCT-II coefficients of the user's own tables.
+// dctref: reference DCT-II coefficients, and those of the rest of the
+// DCT/DST family, of the user's own tables.
 //
 //   dctref [--direct] [--hex] [FILE]...
+//   dctref [--type=1|2|3|4] [--dst] [--norm=backward|ortho|forward] [--inverse]
+//          [--hex] [FILE]...
 //
 // Each non-blank line of the input is one table of samples, separated by
 // spaces, tabs or commas, '#' starting a comment to the end of the line. Input
@@ -12,7 +15,10 @@
 //   X[k] = 2 * sum_{j=0}^{N-1} x[j] * cos(pi * k * (2j + 1) / (2N)),  k = 0 .. N-1
 //
 // separated by single spaces, correctly rounded (DCT_II_exact) or, with
-// --direct, the bits of the direct double sum (DCT_II). Values are written as
+// --direct, the bits of the direct double sum (DCT_II). --type, --dst, --norm
+// and --inverse choose another transform of the family, correctly rounded by
+// DCT_II_transform (its definitions are in DCT-II.h); --direct is DCT_II's
+// bits, so it takes none of them. Values are written as
 // the shortest decimal that reads back as the same double, or with --hex in
 // C99 hexadecimal floating point.
 //
@@ -36,20 +42,30 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: dctref [--direct] [--hex] [FILE]...\n"
-    "Writes the unnormalised DCT-II of each table of samples read from the FILEs\n"
-    "(standard input when there are none, or for -): one line of coefficients\n"
-    "for each non-blank input line of numbers separated by spaces, tabs or commas;\n"
-    "'#' starts a comment. CR LF line ends and a UTF-8 byte-order mark are read too.\n"
+    "  or:  dctref [--type=1|2|3|4] [--dst] [--norm=backward|ortho|forward] [--inverse]\n"
+    "              [--hex] [FILE]...\n"
+    "Writes the unnormalised DCT-II, or with the options another DCT or DST, of\n"
+    "each table of samples read from the FILEs (standard input when there are\n"
+    "none, or for -): one line of coefficients for each non-blank input line of\n"
+    "numbers separated by spaces, tabs or commas; '#' starts a comment. CR LF line\n"
+    "ends and a UTF-8 byte-order mark are read too. Every value is correctly\n"
+    "rounded, except with --direct.\n"
     "\n"
+    "  --type=T    the transform's type, 1, 2 (the default), 3 or 4\n"
+    "  --dst       the discrete sine transform of that type instead of the cosine one\n"
+    "  --norm=NORM backward (the default: unnormalised, as FFTW), ortho (the\n"
+    "              orthogonal matrix) or forward (divided by the logical size)\n"
+    "  --inverse   the inverse of that transform and normalisation\n"
     "  --direct    the bits of the direct double sum (DCT_II) instead of the\n"
-    "              correctly rounded coefficients (DCT_II_exact)\n"
+    "              correctly rounded coefficients (DCT_II_exact); the DCT-II only,\n"
+    "              backward and forward, so with none of the options above\n"
     "  --hex       C99 hexadecimal floating point instead of the shortest decimal\n"
     "              that reads back as the same double\n"
     "  -h, --help  display this help and exit\n"
     "  --version   output version information and exit\n"
     "\n"
-    "Exit status: 0 success, 1 bad input, an unreadable file or a failed write,\n"
-    "2 a bad option.\n";
+    "Exit status: 0 success, 1 bad input (a DCT-I of one sample too), an unreadable\n"
+    "file or a failed write, 2 a bad option.\n";
 
 // Messages about the input say what is wrong and what is accepted.
 constexpr char kNumberAccepted[] =
@@ -66,8 +82,20 @@ constexpr char kNul[] = "NUL byte: '\\x00' (the input must be text, ASCII or UTF
 struct Options {
     bool direct = false;
     bool hex = false;
+    // The transform, in DCT_II_transform's terms.
+    int kind = DCT_II_COSINE;
+    int type = 2;
+    int norm = DCT_II_NORM_BACKWARD;
+    int direction = DCT_II_FORWARD;
     std::vector<std::string> files;
 };
+
+// Whether the options name the unnormalised forward DCT-II, the one
+// transform whose direct double sum (--direct) exists.
+bool IsPlainDctII(const Options &options) {
+    return options.kind == DCT_II_COSINE && options.type == 2 &&
+           options.norm == DCT_II_NORM_BACKWARD && options.direction == DCT_II_FORWARD;
+}
 
 // Where the current line came from, for messages.
 struct Place {
@@ -204,14 +232,28 @@ bool TransformLine(const std::string &line, const Place &place, const Options &o
 
     const auto count = static_cast<std::int32_t>(samples.size());
     coefficients.resize(samples.size());
-    const int status = options.direct ? DCT_II_into(count, samples.data(), coefficients.data())
-                                      : DCT_II_exact(count, samples.data(), coefficients.data());
+    int status;
+    if (options.direct) {
+        status = DCT_II_into(count, samples.data(), coefficients.data());
+    } else if (IsPlainDctII(options)) {
+        status = DCT_II_exact(count, samples.data(), coefficients.data());
+    } else {
+        status = DCT_II_transform(options.kind, options.type, options.norm, options.direction,
+                                  count, samples.data(), coefficients.data());
+    }
+    if (status == DCT_II_ERROR_SIZE) {
+        std::fprintf(stderr,
+                     "dctref: %s:%lu: one sample: a DCT-I needs at least two (its logical size "
+                     "is 2(N-1))\n",
+                     place.file.c_str(), place.line);
+        return false;
+    }
     if (status != DCT_II_OK) {
         const char *why = status == DCT_II_ERROR_MEMORY      ? "out of memory"
                           : status == DCT_II_ERROR_UNDECIDED ? "no correctly rounded value found"
                                                              : "unexpected status";
-        std::fprintf(stderr, "dctref: %s:%lu: the transform failed: %s\n", place.file.c_str(),
-                     place.line, why);
+        std::fprintf(stderr, "dctref: %s:%lu: the transform failed: %s (%d)\n", place.file.c_str(),
+                     place.line, why, status);
         return false;
     }
     char text[64];
@@ -283,6 +325,23 @@ int Run(const Options &options) {
     return 0;
 }
 
+// A bad option's message, then the usage, on standard error; the status for
+// main to return.
+int BadOption(const std::string &what) {
+    std::fprintf(stderr, "dctref: %s\n%s", what.c_str(), kUsage);
+    return 2;
+}
+
+// The value of --NAME=VALUE among the accepted ones (their values in
+// `values`), or -1.
+int OptionValue(const std::string &value, const std::vector<std::string> &accepted,
+                const std::vector<int> &values) {
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        if (value == accepted[i]) return values[i];
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -298,6 +357,24 @@ int main(int argc, char **argv) {
             options.direct = true;
         } else if (argument == "--hex") {
             options.hex = true;
+        } else if (argument.rfind("--type=", 0) == 0) {
+            options.type = OptionValue(argument.substr(7), {"1", "2", "3", "4"}, {1, 2, 3, 4});
+            if (options.type < 0) {
+                return BadOption("invalid type '" + Shown(argument.substr(7)) +
+                                 "' (expected --type=1, 2, 3 or 4)");
+            }
+        } else if (argument == "--dst") {
+            options.kind = DCT_II_SINE;
+        } else if (argument.rfind("--norm=", 0) == 0) {
+            options.norm =
+                OptionValue(argument.substr(7), {"backward", "ortho", "forward"},
+                            {DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO, DCT_II_NORM_FORWARD});
+            if (options.norm < 0) {
+                return BadOption("invalid normalisation '" + Shown(argument.substr(7)) +
+                                 "' (expected --norm=backward, ortho or forward)");
+            }
+        } else if (argument == "--inverse") {
+            options.direction = DCT_II_INVERSE;
         } else if (argument == "-h" || argument == "--help") {
             Put(kUsage, sizeof kUsage - 1);
             if (std::fflush(stdout) != 0) WriteFailed();
@@ -316,6 +393,12 @@ int main(int argc, char **argv) {
                          kUsage);
             return 2;
         }
+    }
+    // --direct is DCT_II's direct sum, which exists for the DCT-II alone.
+    if (options.direct && !IsPlainDctII(options)) {
+        return BadOption(
+            "--direct gives DCT_II's bits, the unnormalised forward DCT-II's: it takes no "
+            "other --type, --dst, --norm or --inverse");
     }
     return Run(options);
 }

@@ -122,6 +122,14 @@ FAULTS = [
     ("a README shell block that no group runs", README_LOCAL,
      [("README.md", "\n## Licence\n", "\n## Licence\n\n```sh\necho stray\n```\n")],
      r"shell blocks that CI would not run"),
+    ("dctref's backward and forward normalisations swapped", ["check-scipy"],
+     [("dctref.cpp", "{DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO, DCT_II_NORM_FORWARD}",
+       "{DCT_II_NORM_FORWARD, DCT_II_NORM_ORTHO, DCT_II_NORM_BACKWARD}")],
+     r"dctref differs from SciPy"),
+    ("dctref's orthonormal scaling without its end factors", ["check-scipy"],
+     [("dctref.cpp", "{DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO, DCT_II_NORM_FORWARD}",
+       "{DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO_UNIFORM, DCT_II_NORM_FORWARD}")],
+     r"norm='ortho'.*dctref differs from SciPy"),
 ]
 
 

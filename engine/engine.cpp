@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "DCT-II.h"
@@ -165,10 +166,59 @@ bool Decide(const double r, const double e, const double b, const int scale,
     return true;
 }
 
+// A rational y on the lattice (2^unit / root) Z (last_resort.h), known to lie
+// in [r + e - b, r + e + b] 2^scale: when that interval is narrower than a
+// quarter step, y is the lattice point L 2^unit / root nearest r + e, and is
+// rounded exactly from it. L comes from the exact integers m_r root and m_e
+// root (r = m_r 2^E_r, |m_r| < 2^53, root < 2^63, so each fits 128 bits),
+// aligned on units of 2^-20: the truncations there are below 2^-19 in all,
+// far inside the quarter. False when the interval is too wide or L too large.
+bool OnLattice(const double r, const double e, const double b, const int scale,
+               const std::uint64_t root, const long unit, double &result) {
+    const double steps = dct_ii_engine::Up(std::ldexp(
+        dct_ii_engine::Up(b * static_cast<double>(root)), scale - static_cast<int>(unit) + 3));
+    if (!(steps < 1.0)) return false;  // 2 b in steps below 1/4
+    __extension__ typedef __int128 Wide;
+    Wide sum = 0;
+    for (const double part : {r, e}) {
+        if (part == 0.0) continue;
+        int exponent = 0;
+        const double f = std::frexp(part, &exponent);
+        const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+        const Wide product = static_cast<Wide>(m) * static_cast<Wide>(root);  // below 2^116
+        const long shift = static_cast<long>(exponent) - 53 + scale - unit + 20;
+        if (shift >= 0) {
+            if (shift > 10) return false;  // L beyond 2^106: left to the last resort
+            sum += product * (Wide{1} << shift);
+        } else if (shift > -120) {
+            sum += product >> -shift;  // floor: off by less than one 2^-20
+        }
+    }
+    const Wide lattice_point = (sum + (Wide{1} << 19)) >> 20;  // the nearest integer
+    Limb limbs[3];
+    limbs[0] = static_cast<Limb>(lattice_point);
+    limbs[1] = static_cast<Limb>(static_cast<dct_ii_engine::WideLimb>(lattice_point) >> 64);
+    limbs[2] = lattice_point < 0 ? ~Limb{0} : 0;
+    result = dct_ii_engine::RoundQuotient(limbs, 3, unit, root);
+    return true;
+}
+
+// The index of 1/sqrt(root) among the plan's constants: root = C, 2C or 4C.
+int RootIndex(const std::uint64_t root, const std::int64_t plan_count) {
+    const std::uint64_t ratio = root / static_cast<std::uint64_t>(plan_count);
+    return ratio == 1 ? 1 : ratio == 2 ? 2 : 3;
+}
+
 class Engine {
  public:
-    Engine(const Shape &shape, const Scaling scaling, const double *samples, double *results)
-        : shape_(shape), scaling_(scaling), n_(shape.count), samples_(samples), results_(results) {}
+    Engine(const Shape &shape, const Scaling scaling, const double *samples, double *results,
+           bool *exact_zero)
+        : shape_(shape),
+          scaling_(scaling),
+          n_(shape.count),
+          samples_(samples),
+          results_(results),
+          exact_zero_(exact_zero) {}
     int Run();
 
  private:
@@ -177,8 +227,10 @@ class Engine {
     int Level(bool first);
     bool TestOrbits(bool narrow_only);
     std::int64_t OrbitKey(std::int64_t k) const;
-    bool OrbitTerms(std::int64_t k, const std::int32_t *members, std::int64_t member_count,
-                    ExactTerm *terms) const;
+    std::int64_t TermOrder(std::int64_t key) const;
+    std::int64_t OrbitTerms(std::int64_t k, const std::int32_t *members, std::int64_t member_count,
+                            ExactTerm *terms) const;
+    void SettleClass(std::int64_t k, double exact, bool zero);
     OutputScale ScaleOf(std::int64_t k) const;
 
     Shape shape_;
@@ -186,6 +238,7 @@ class Engine {
     std::int64_t n_;
     const double *samples_;
     double *results_;
+    bool *exact_zero_;  // or null
     Array<std::int64_t> significand_;
     Array<int> power_;
     Array<std::int32_t> order_;  // nonzero samples, by band
@@ -195,6 +248,8 @@ class Engine {
     Array<bool> wide_;    // open, away from zero, and wider than a few gaps
     Array<bool> tested_;  // by orbit key
     Array<ExactTerm> terms_;
+    Array<bool> lattice_;  // rational through an irrational factor (last_resort.h)
+    Array<long> lattice_unit_;
     std::int64_t open_count_ = 0;
     Array<ExactShare> shares_;
     std::int64_t share_count_ = 0;
@@ -216,7 +271,7 @@ bool Engine::Split() {
     if (!significand_.Allocate(count) || !power_.Allocate(count) || !order_.Allocate(count) ||
         !binade.Allocate(count) || !bands_.Allocate(count) || !open_.Allocate(count) ||
         !wide_.Allocate(count) || !hi_.Allocate(count) || !lo_.Allocate(count) ||
-        !bound_.Allocate(count)) {
+        !lattice_.Allocate(count) || !lattice_unit_.Allocate(count) || !bound_.Allocate(count)) {
         return false;
     }
     std::int64_t nonzero = 0;
@@ -281,7 +336,8 @@ int Engine::Level(const bool first) {
         const Band &band = bands_[b];
         dct_ii_engine::BandResult<L> result;
         result.value = value.data();
-        result.bound = dct_ii_engine::UsesDirectSum(n_, band.size) ? bound.data() : nullptr;
+        result.bound =
+            dct_ii_engine::UsesDirectSum(n_, band.size, plan->bluestein) ? bound.data() : nullptr;
         if (!dct_ii_engine::TransformBand<L>(*plan, shape_, significand_.data(), power_.data(),
                                              order_.data() + band.first, band.size, band.top,
                                              result)) {
@@ -300,6 +356,25 @@ int Engine::Level(const bool first) {
                     result.bound[k] = dct_ii_engine::Up(result.bound[k] / d + 1.0);
             }
             result.uniform_bound = dct_ii_engine::Up(result.uniform_bound / d + 1.0);
+        }
+        // The factor 1/sqrt(root), a held constant (tables.h): the floor and the
+        // constant's error on a value below 2^(64L-3), 1.5 units, and the bound
+        // times the factor.
+        if (scaling_ == Scaling::kOrtho || scaling_ == Scaling::kOrthoUniform) {
+            double largest = 0.0;
+            for (std::int64_t k = 0; k < n_; ++k) {
+                const std::uint64_t root = ScaleOf(k).root;
+                const double factor = dct_ii_engine::Up(1.0 / std::sqrt(static_cast<double>(root)));
+                if (factor > largest) largest = factor;
+                if (!first && !open_[k]) continue;
+                value[k] = dct_ii_engine::MulTwiddleFloor(
+                    value[k], plan->constants[RootIndex(root, shape_.plan_count)]);
+                if (result.bound != nullptr)
+                    result.bound[k] = dct_ii_engine::Up(
+                        dct_ii_engine::Up(result.bound[k] * factor * (1.0 + 0x1p-60)) + 1.5);
+            }
+            result.uniform_bound = dct_ii_engine::Up(
+                dct_ii_engine::Up(result.uniform_bound * largest * (1.0 + 0x1p-60)) + 1.5);
         }
         if (b == 0) scale_ = result.exponent;
         const int shift = result.exponent - scale_;
@@ -356,6 +431,9 @@ int Engine::Level(const bool first) {
             const double e = (hi_[k] - (r - v)) + (lo_[k] - v);
             double decided;
             open_[k] = !Decide(r, e, bound_[k], scale_, power_of_two, decided);
+            if (open_[k] && lattice_[k])
+                open_[k] =
+                    !OnLattice(r, e, bound_[k], scale_, ScaleOf(k).root, lattice_unit_[k], decided);
             if (!open_[k]) results_[k] = decided;
             // An interval clear of zero and many gaps wide is not a tie: more
             // precision, not the exact test, will settle it.
@@ -377,96 +455,165 @@ int Engine::Level(const bool first) {
     return status;
 }
 
-OutputScale Engine::ScaleOf(const std::int64_t) const {
-    if (scaling_ == Scaling::kForward) {
-        // The logical size: 2N for types II and III, C for the others.
-        const bool doubled = shape_.sum == dct_ii_engine::Sum::kCosineII ||
-                             shape_.sum == dct_ii_engine::Sum::kCosineIII;
-        return {static_cast<std::uint64_t>(doubled ? 2 * shape_.plan_count : shape_.plan_count), 1};
+OutputScale Engine::ScaleOf(const std::int64_t k) const {
+    // The logical size: 2N for types II and III, C for the others.
+    const bool doubled =
+        shape_.sum == dct_ii_engine::Sum::kCosineII || shape_.sum == dct_ii_engine::Sum::kCosineIII;
+    const auto logical =
+        static_cast<std::uint64_t>(doubled ? 2 * shape_.plan_count : shape_.plan_count);
+    OutputScale scale{1, 1, false, 0};
+    if (scaling_ == Scaling::kForward) scale.divisor = logical;
+    if (scaling_ == Scaling::kOrthoUniform) scale.root = logical;
+    if (scaling_ == Scaling::kOrtho) {
+        // The end factors 1/sqrt(2): y[0] and y[N-1] of the DCT-I, y[0] of
+        // the DCT-II.
+        const bool end = (shape_.sum == dct_ii_engine::Sum::kCosineI && (k == 0 || k == n_ - 1)) ||
+                         (shape_.sum == dct_ii_engine::Sum::kCosineII && k == 0);
+        scale.root = end ? 2 * logical : logical;
     }
-    return {1, 1};
+    return scale;
 }
 
-// The orbit of output k (exact.h): d, times 4, plus u mod 4 for a sine whose
-// d is a multiple of 4.
+// The class of output k (exact.h): 8 d, plus u mod 4 for a sine whose d is
+// a multiple of 4, or u' mod 8 where sqrt(2) weights are (u' = u or u + d,
+// whichever is odd): outputs of one class are Galois conjugates by maps that
+// fix i, or sqrt(2), so that one test serves them all.
 std::int64_t Engine::OrbitKey(const std::int64_t k) const {
     const std::int64_t period = 4 * shape_.plan_count;
     const std::int64_t b = dct_ii_engine::OutputFactor(shape_, k) % period;
     const std::int64_t g = Gcd(b, period);
     const std::int64_t d = period / g;
-    const std::int64_t u = b / g;
-    return 4 * d + (shape_.sine && d % 4 == 0 ? u % 4 : 0);
+    std::int64_t u = b / g;
+    if (u % 2 == 0) u += d;  // d is odd then
+    if (shape_.rooted) return 8 * d + u % 8;
+    return 8 * d + (shape_.sine ? u % 4 : 0);
 }
 
-// The terms of R for output k's orbit (exact.h), two a sample; false when a
-// significand would not fit.
-bool Engine::OrbitTerms(const std::int64_t k, const std::int32_t *members,
-                        const std::int64_t member_count, ExactTerm *terms) const {
+// The order of the root the class's terms are written in: d, or lcm(d, 8)
+// where sqrt(2) = zeta^v + zeta^-v is needed, or lcm(d, 4) for the sine's i.
+std::int64_t Engine::TermOrder(const std::int64_t key) const {
+    const std::int64_t d = key / 8;
+    if (shape_.rooted) return d * 8 / Gcd(d, 8);
+    return shape_.sine ? d * 4 / Gcd(d, 4) : d;
+}
+
+// The terms of R for output k's class (exact.h): two a sample, four for a
+// sample of weight sqrt(2); returns how many.
+std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *members,
+                                const std::int64_t member_count, ExactTerm *terms) const {
     const std::int64_t key = OrbitKey(k);
-    const std::int64_t d = key / 4;
-    // The shift that divides by i: zeta^(d/4) = i when u = 1 mod 4, else zeta^(3d/4).
-    const std::int64_t shift = !shape_.sine || d % 4 != 0 ? 0 : (key % 4 == 1 ? d / 4 : 3 * d / 4);
+    const std::int64_t d = key / 8, order = TermOrder(key), spread = order / d;
+    // The shift that divides by i: zeta^(o/4) = i for zeta = exp(2 pi i u' / o)
+    // when u' = 1 mod 4, else zeta^(3o/4), o the order.
+    const std::int64_t shift = !shape_.sine ? 0 : (key % 8 == 1 ? order / 4 : 3 * order / 4);
+    // zeta^v = exp(2 pi i / 8) for zeta = exp(2 pi i u' / order): v = (order/8) u'
+    // (u'^2 = 1 mod 8).
+    const std::int64_t v = shape_.rooted ? (order / 8) * (key % 8) % order : 0;
+    std::int64_t count = 0;
     for (std::int64_t i = 0; i < member_count; ++i) {
         const std::int32_t j = members[i];
-        const std::int64_t a = dct_ii_engine::SampleFactor(shape_, j) % d;
+        const std::int64_t e = dct_ii_engine::SampleFactor(shape_, j) % d * spread;
         const std::int64_t m = significand_[j];
-        // w/2 = 1/2 for a weight of 1: one power of two less, exactly.
+        // w/2 = 1/2 for a weight of 1: one power of two less, exactly; for a
+        // weight of sqrt(2), (sqrt(2)/2)(z^e + z^-e) = (1/2)(z^v + z^-v)(z^e + z^-e).
         const int p = power_[j] - (dct_ii_engine::HalfWeight(shape_, j) ? 1 : 0);
-        terms[2 * i] = {m, p, ((a - shift) % d + d) % d};
-        terms[2 * i + 1] = {shape_.sine ? -m : m, p, ((-a - shift) % d + 2 * d) % d};
+        if (dct_ii_engine::RootWeight(shape_, j)) {
+            for (const std::int64_t f : {e + v, e - v, -e + v, -e - v})
+                terms[count++] = {m, p, ((f % order) + order) % order};
+            continue;
+        }
+        terms[count++] = {m, p, ((e - shift) % order + order) % order};
+        terms[count++] = {shape_.sine ? -m : m, p, ((-e - shift) % order + 2 * order) % order};
     }
-    return true;
+    return count;
 }
 
-// Decides the open outputs of every orbit that is rational, and notes the
-// exact share of each band in the others.
+// Settles every open output of k's class as `exact`, an exact zero or not.
+void Engine::SettleClass(const std::int64_t k, const double exact, const bool zero) {
+    const std::int64_t key = OrbitKey(k);
+    for (std::int64_t i = k; i < n_; ++i) {
+        if (open_[i] && OrbitKey(i) == key) {
+            results_[i] = exact;
+            if (exact_zero_ != nullptr) exact_zero_[i] = zero;
+            open_[i] = false;
+            --open_count_;
+        }
+    }
+}
+
+// Decides the open outputs of every class that is rational, marks those
+// that are rational through an irrational factor for the last resort, and
+// notes the exact share of each band in the others.
 bool Engine::TestOrbits(const bool narrow_only) {
-    const auto keys = static_cast<std::size_t>(16 * shape_.plan_count + 8);
+    const auto keys = static_cast<std::size_t>(32 * shape_.plan_count + 8);
     if (tested_.data() == nullptr && !tested_.Allocate(keys)) return false;
     std::int64_t nonzero = 0;
     for (std::int64_t b = 0; b < band_count_; ++b) nonzero += bands_[b].size;
-    if (terms_.data() == nullptr && !terms_.Allocate(static_cast<std::size_t>(2 * nonzero)))
+    if (terms_.data() == nullptr && !terms_.Allocate(static_cast<std::size_t>(2 * nonzero + 4)))
         return false;
-    const OutputScale scale = ScaleOf(0);
     for (std::int64_t k = 0; k < n_; ++k) {
         if (!open_[k]) continue;
         const std::int64_t orbit = OrbitKey(k);
         if (tested_[static_cast<std::size_t>(orbit)] || (narrow_only && wide_[k])) continue;
         tested_[static_cast<std::size_t>(orbit)] = true;
-        OrbitTerms(k, order_.data(), nonzero, terms_.data());
+        const std::int64_t count = OrbitTerms(k, order_.data(), nonzero, terms_.data());
+        const std::int64_t order = TermOrder(orbit);
         int limbs = 0;
         long unit_power = 0;
-        dct_ii_engine::ExactLimbs(terms_.data(), 2 * nonzero, limbs, unit_power);
+        dct_ii_engine::ExactLimbs(terms_.data(), count, limbs, unit_power);
         if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
         bool rational = false;
         Limb value[dct_ii_engine::kMaxExactLimbs];
-        if (!dct_ii_engine::CyclotomicValue(terms_.data(), 2 * nonzero, orbit / 4, limbs,
-                                            unit_power, value, rational))
+        if (!dct_ii_engine::CyclotomicValue(terms_.data(), count, order, limbs, unit_power, value,
+                                            rational))
             return false;
-        if (rational) {
-            const double exact =
-                dct_ii_engine::RoundQuotient(value, limbs, unit_power, scale.divisor);
-            for (std::int64_t i = k; i < n_; ++i) {
-                if (open_[i] && OrbitKey(i) == orbit) {
-                    results_[i] = exact;
-                    open_[i] = false;
-                    --open_count_;
+        const OutputScale scale = ScaleOf(k);
+        if (scale.root != 1) {
+            // y = R(zeta) / (m sqrt(r)), r squarefree.
+            std::int64_t m = 1, r = 1;
+            dct_ii_engine::SquarefreeSplit(static_cast<std::int64_t>(scale.root), m, r);
+            bool zero = rational;
+            for (int i = 0; zero && i < limbs; ++i) zero = value[i] == 0;
+            if (rational && (r == 1 || zero)) {
+                SettleClass(k,
+                            dct_ii_engine::RoundQuotient(value, limbs, unit_power,
+                                                         static_cast<std::uint64_t>(m)),
+                            zero);
+            } else if (!rational && r > 1) {
+                // Rational y needs R(zeta) on the line of sqrt(r); then y is a
+                // multiple of 2^unit_power / root (last_resort.h).
+                bool on_line = false;
+                if (!dct_ii_engine::OnRootLine(terms_.data(), count, order, r, on_line))
+                    return false;
+                for (std::int64_t i = k; on_line && i < n_; ++i) {
+                    if (open_[i] && OrbitKey(i) == orbit) {
+                        lattice_[i] = true;
+                        lattice_unit_[i] = unit_power;
+                    }
                 }
             }
+            continue;  // no band shares for scaled sums
+        }
+        if (rational) {
+            bool zero = true;
+            for (int i = 0; zero && i < limbs; ++i) zero = value[i] == 0;
+            SettleClass(k, dct_ii_engine::RoundQuotient(value, limbs, unit_power, scale.divisor),
+                        zero);
             continue;
         }
         // The bands' exact shares serve the unscaled sums only.
-        if (band_count_ < 2 || scale.divisor != 1 || scale.root != 1) continue;
+        if (band_count_ < 2 || scale.divisor != 1) continue;
         if (shares_.data() == nullptr && !shares_.Allocate(kShares)) return false;
         for (std::int64_t b = 0;
              b < band_count_ && static_cast<std::size_t>(share_count_) < kShares; ++b) {
             const std::int64_t size = bands_[b].size;
-            OrbitTerms(k, order_.data() + bands_[b].first, size, terms_.data());
+            const std::int64_t band_terms =
+                OrbitTerms(k, order_.data() + bands_[b].first, size, terms_.data());
             ExactShare &share = shares_[share_count_];
-            dct_ii_engine::ExactLimbs(terms_.data(), 2 * size, share.limbs, share.unit_power);
+            dct_ii_engine::ExactLimbs(terms_.data(), band_terms, share.limbs, share.unit_power);
             if (share.limbs > dct_ii_engine::kMaxExactLimbs) continue;
             bool band_rational = false;
-            if (!dct_ii_engine::CyclotomicValue(terms_.data(), 2 * size, orbit / 4, share.limbs,
+            if (!dct_ii_engine::CyclotomicValue(terms_.data(), band_terms, order, share.limbs,
                                                 share.unit_power, share.value, band_rational)) {
                 return false;
             }
@@ -504,7 +651,10 @@ bool Engine::TestOrbits(const bool narrow_only) {
 int Engine::Run() {
     if (!Split()) return DCT_II_ERROR_MEMORY;
     if (band_count_ == 0) {
-        for (std::int64_t k = 0; k < n_; ++k) results_[k] = +0.0;  // an exact zero
+        for (std::int64_t k = 0; k < n_; ++k) {
+            results_[k] = +0.0;  // an exact zero
+            if (exact_zero_ != nullptr) exact_zero_[k] = true;
+        }
         return DCT_II_OK;
     }
     // The exact tests first for what may be a tie or a zero, then more
@@ -525,6 +675,8 @@ int Engine::Run() {
     std::int64_t w = 0;
     for (std::int64_t k = 0; k < n_; ++k) {
         scales[k] = ScaleOf(k);
+        scales[k].lattice = lattice_[k];
+        scales[k].unit = lattice_unit_[k];
         if (open_[k]) wanted[w++] = static_cast<std::int32_t>(k);
     }
     if (!dct_ii_engine::LastResort(shape_, samples_, wanted.data(), w, scales.data(), results_))
@@ -535,7 +687,7 @@ int Engine::Run() {
 }  // namespace
 
 int CorrectlyRounded(const Shape &shape, const Scaling scaling, const double *samples,
-                     double *results) {
+                     double *results, bool *exact_zero) {
     bool any_nan = false, any_infinity = false;
     for (std::int64_t j = 0; j < shape.count; ++j) {
         if (std::isnan(samples[j])) any_nan = true;
@@ -544,18 +696,27 @@ int CorrectlyRounded(const Shape &shape, const Scaling scaling, const double *sa
     // The results go to a block of ours first, so that the caller's block is
     // untouched when the routine fails.
     Array<double> block;
-    if (!block.Allocate(static_cast<std::size_t>(shape.count))) return DCT_II_ERROR_MEMORY;
+    Array<bool> zeros;
+    if (!block.Allocate(static_cast<std::size_t>(shape.count)) ||
+        (exact_zero != nullptr && !zeros.Allocate(static_cast<std::size_t>(shape.count))))
+        return DCT_II_ERROR_MEMORY;
     if (any_nan || any_infinity) {
         for (std::int64_t k = 0; k < shape.count; ++k) {
             block[k] = any_nan ? std::numeric_limits<double>::quiet_NaN()
                                : InfiniteOutput(shape, samples, k);
         }
     } else {
-        Engine engine(shape, scaling, samples, block.data());
+        Shape rooted = shape;
+        rooted.rooted = scaling == Scaling::kOrtho &&
+                        (shape.sum == Sum::kCosineI || shape.sum == Sum::kCosineIII);
+        Engine engine(rooted, scaling, samples, block.data(),
+                      exact_zero != nullptr ? zeros.data() : nullptr);
         const int status = engine.Run();
         if (status != DCT_II_OK) return status;
     }
     std::memcpy(results, block.data(), static_cast<std::size_t>(shape.count) * sizeof(double));
+    if (exact_zero != nullptr)
+        std::memcpy(exact_zero, zeros.data(), static_cast<std::size_t>(shape.count) * sizeof(bool));
     return DCT_II_OK;
 }
 

@@ -35,13 +35,18 @@
 
 namespace dct_ii_engine {
 
-// The factor every output carries: none, or 1 / (the logical size).
-enum class Scaling { kNone, kForward };
+// The factor every output carries: none, 1 / (the logical size), the
+// orthonormal factors (end factors and sqrt(2) weights included) or
+// 1 / sqrt(the logical size) alone.
+enum class Scaling { kNone, kForward, kOrtho, kOrthoUniform };
 
 // Writes y[0 .. N-1] of `shape`, scaled, correctly rounded, into `results`
-// (untouched on failure). Returns DCT_II_OK or DCT_II_ERROR_MEMORY. NaN and
-// infinite samples follow IEEE 754 on the exact terms.
-int CorrectlyRounded(const Shape &shape, Scaling scaling, const double *samples, double *results);
+// (untouched on failure), and, when `exact_zero` is not null, whether each
+// is exactly 0 (rather than a nonzero value rounded to a zero). Returns
+// DCT_II_OK or DCT_II_ERROR_MEMORY. NaN and infinite samples follow IEEE 754
+// on the exact terms.
+int CorrectlyRounded(const Shape &shape, Scaling scaling, const double *samples, double *results,
+                     bool *exact_zero = nullptr);
 
 }  // namespace dct_ii_engine
 

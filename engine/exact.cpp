@@ -163,4 +163,152 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
     return ok;
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+std::int64_t PowerMod(std::int64_t base, std::int64_t exponent, const std::int64_t modulus) {
+    Wide result = 1 % static_cast<Wide>(modulus), b = static_cast<Wide>(base % modulus);
+    for (; exponent > 0; exponent >>= 1) {
+        if ((exponent & 1) != 0) result = result * b % static_cast<Wide>(modulus);
+        b = b * b % static_cast<Wide>(modulus);
+    }
+    return static_cast<std::int64_t>(result);
+}
+
+// a^-1 mod m, gcd(a, m) = 1.
+std::int64_t InverseMod(const std::int64_t a, const std::int64_t m) {
+    std::int64_t r0 = m, r1 = a % m, t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        const std::int64_t q = r0 / r1;
+        std::int64_t t = r0 - q * r1;
+        r0 = r1, r1 = t;
+        t = t0 - q * t1;
+        t0 = t1, t1 = t;
+    }
+    return ((t0 % m) + m) % m;
+}
+
+// The Kronecker symbol (D/g) for g > 0 prime to D.
+int Kronecker(std::int64_t a, std::int64_t n) {
+    int result = 1;
+    while (n % 2 == 0) {
+        n /= 2;
+        const std::int64_t r = ((a % 8) + 8) % 8;
+        if (r == 3 || r == 5) result = -result;
+    }
+    a = ((a % n) + n) % n;
+    while (a != 0) {  // Jacobi
+        while (a % 2 == 0) {
+            a /= 2;
+            const std::int64_t r = n % 8;
+            if (r == 3 || r == 5) result = -result;
+        }
+        const std::int64_t t = a;
+        a = n, n = t;
+        if (a % 4 == 3 && n % 4 == 3) result = -result;
+        a %= n;
+    }
+    return n == 1 ? result : 0;
+}
+
+// The element that is g mod q and 1 mod d / q (q a prime power of d).
+std::int64_t Lift(const std::int64_t g, const std::int64_t q, const std::int64_t d) {
+    const std::int64_t rest = d / q;
+    if (rest == 1) return ((g % q) + q) % q;
+    // 1 + rest t = g mod q.
+    const std::int64_t t = static_cast<std::int64_t>(static_cast<Wide>(((g - 1) % q + q) % q) *
+                                                     static_cast<Wide>(InverseMod(rest % q, q)) %
+                                                     static_cast<Wide>(q));
+    return 1 + rest * t;
+}
+
+// Generators of (Z/d)*; returns how many (at most 12).
+int UnitGenerators(const std::int64_t d, std::int64_t *generators) {
+    int count = 0;
+    std::int64_t rest = d, two = 1;
+    while (rest % 2 == 0) rest /= 2, two *= 2;
+    if (two >= 4) generators[count++] = Lift(-1, two, d);
+    if (two >= 8) generators[count++] = Lift(5, two, d);
+    for (std::int64_t p = 3; rest > 1; p += 2) {
+        if (p * p > rest) p = rest;
+        if (rest % p != 0) continue;
+        std::int64_t q = 1;
+        while (rest % p == 0) rest /= p, q *= p;
+        // A primitive root mod p: g^((p-1)/f) != 1 for every prime f of p - 1.
+        std::int64_t factors[16];
+        int factor_count = 0;
+        std::int64_t m = p - 1;
+        for (std::int64_t f = 2; f * f <= m; ++f) {
+            if (m % f != 0) continue;
+            factors[factor_count++] = f;
+            while (m % f == 0) m /= f;
+        }
+        if (m > 1) factors[factor_count++] = m;
+        std::int64_t g = 2;
+        for (;; ++g) {
+            bool primitive = true;
+            for (int i = 0; i < factor_count && primitive; ++i)
+                primitive = PowerMod(g, (p - 1) / factors[i], p) != 1;
+            if (primitive) break;
+        }
+        // A primitive root mod p that is not one mod p^2 is one mod every p^e.
+        if (q > p && PowerMod(g, p - 1, p * p) == 1) g += p;
+        generators[count++] = Lift(g, q, d);
+    }
+    return count;
+}
+
+}  // namespace
+
+void SquarefreeSplit(std::int64_t r, std::int64_t &square_root, std::int64_t &squarefree) {
+    square_root = 1;
+    squarefree = 1;
+    for (std::int64_t p = 2; p * p <= r; ++p) {
+        int e = 0;
+        while (r % p == 0) r /= p, ++e;
+        for (int i = 0; i < e / 2; ++i) square_root *= p;
+        if (e % 2 != 0) squarefree *= p;
+    }
+    squarefree *= r;
+}
+
+bool OnRootLine(const ExactTerm *terms, const std::int64_t term_count, const std::int64_t d,
+                const std::int64_t radicand, bool &on_line) {
+    const std::int64_t discriminant = radicand % 4 == 1 ? radicand : 4 * radicand;
+    on_line = false;
+    if (d % discriminant != 0) return true;
+    std::int64_t generators[16];
+    const int count = UnitGenerators(d, generators);
+    auto *twisted = static_cast<ExactTerm *>(
+        std::calloc(static_cast<std::size_t>(2 * term_count + 1), sizeof(ExactTerm)));
+    if (twisted == nullptr) return false;
+    bool ok = true;
+    on_line = true;
+    for (int i = 0; ok && on_line && i < count; ++i) {
+        const std::int64_t g = generators[i];
+        const int chi = Kronecker(discriminant, g);
+        for (std::int64_t t = 0; t < term_count; ++t) {
+            twisted[2 * t] = terms[t];
+            twisted[2 * t].exponent = static_cast<std::int64_t>(
+                static_cast<Wide>(terms[t].exponent) * static_cast<Wide>(g) % static_cast<Wide>(d));
+            twisted[2 * t + 1] = terms[t];
+            if (chi > 0) twisted[2 * t + 1].significand = -terms[t].significand;
+        }
+        int limbs = 0;
+        long unit_power = 0;
+        ExactLimbs(twisted, 2 * term_count, limbs, unit_power);
+        if (limbs > kMaxExactLimbs) {
+            ok = false;
+            break;
+        }
+        Limb value[kMaxExactLimbs];
+        bool rational = false;
+        ok = CyclotomicValue(twisted, 2 * term_count, d, limbs, unit_power, value, rational);
+        on_line = ok && rational && AllZero(value, limbs);
+    }
+    std::free(twisted);
+    return ok;
+}
+
 }  // namespace dct_ii_engine

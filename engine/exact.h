@@ -9,11 +9,13 @@
 // and fixes the rationals. So one test per d decides every output of the
 // orbit {k : 4C / gcd(b[k], 4C) = d} at once, and a rational y[k] is the
 // same number for the whole orbit. For the sine sum, y[k] = P(z^b) / i with
-// P(t) = sum_j x[j] (t^a[j] - t^-a[j]): when 4 divides d, i = zeta^(d/4) or
-// zeta^(3d/4) for zeta = z^b = exp(2 pi i u / d), as u = 1 or 3 mod 4, so
-// y[k] = zeta^-s P(zeta) is again a polynomial in zeta, and the orbit splits
-// by u mod 4 (the Galois map zeta -> zeta^g sends i to i^g); when 4 does not
-// divide d, i is not in Q(zeta_d), and y[k] is rational only if P(zeta) = 0.
+// P(t) = sum_j x[j] (t^a[j] - t^-a[j]): written with a primitive root w of
+// order o = lcm(d, 4), w = exp(2 pi i u' / o), u' = u mod d and odd (so that
+// z^b = w^(o/d)), i = w^(o/4) or w^(3o/4) as u' = 1 or 3 mod 4, and y[k] =
+// w^-s P(w^(o/d)) is again a polynomial in w; the orbit splits by u' mod 4
+// (the Galois map w -> w^g sends i to i^g). The sqrt(2) weights of the
+// orthonormal DCT-I and DCT-III are w^v + w^-v with o = lcm(d, 8), v = (o/8)
+// u' (u'^2 = 1 mod 8), and split the orbit by u' mod 8 the same way.
 // Every rounding boundary (zero, a midpoint between two doubles, the
 // overflow threshold) is rational: an irrational output lies on none of
 // them, so enough precision always decides it, and a rational one is known
@@ -58,6 +60,24 @@ void ExactLimbs(const ExactTerm *terms, std::int64_t term_count, int &limbs, lon
 // as ExactLimbs says) times 2^unit_power. False when memory cannot be had.
 bool CyclotomicValue(const ExactTerm *terms, std::int64_t term_count, std::int64_t d, int limbs,
                      long unit_power, Limb *value, bool &rational);
+
+// Whether R(zeta) is a rational multiple of sqrt(r), for a squarefree r > 1.
+//
+// The argument. Q(sqrt r) has the discriminant D = r (r = 1 mod 4) or 4r,
+// and lies in Q(zeta_d) exactly when D divides d; when it does not, only 0
+// is on the line. When it does, the Galois group (Z/d)* acts on sqrt(r) by
+// the Kronecker character chi(g) = (D/g), and the elements v of Q(zeta_d)
+// with sigma_g(v) = chi(g) v for every g are one line over Q (Q(zeta_d) is
+// a free Q[G]-module of rank one, and chi is rational), the line of sqrt r.
+// It is enough to test a set of generators of (Z/d)*: one for each odd prime
+// power of d (a primitive root, lifted by Chinese remainders) and -1 and 5
+// for its power of 2. Each test is the exact test of R(t^g) - chi(g) R(t)
+// for the value 0. False when memory cannot be had.
+bool OnRootLine(const ExactTerm *terms, std::int64_t term_count, std::int64_t d,
+                std::int64_t radicand, bool &on_line);
+
+// The squarefree part of r >= 1, and the root of what it leaves: r = m^2 s.
+void SquarefreeSplit(std::int64_t r, std::int64_t &square_root, std::int64_t &squarefree);
 
 }  // namespace dct_ii_engine
 

@@ -13,7 +13,13 @@
 // the computed y' is within 2^(2 - p) |y'| of the exact quotient of the
 // computed sum, which is within B / (D sqrt R) of the exact y. The loop
 // ends: an irrational y lies at a positive distance from every rounding
-// boundary (exact.h), and the bound halves with each doubling of p.
+// boundary (exact.h), and the bound halves with each doubling of p. The
+// weight sqrt(2) of the orthonormal DCT-I and DCT-III is held as h = sqrt(2)/2
+// rounded (2^-p relative), each of its group sums r[m] added as h r[m] to
+// a[m]: the bound takes sum |a| + 2 sum |r| and (K + 16). An output on a
+// lattice (OutputScale) is rational: once the bound is below a quarter of
+// the lattice's step, the nearest lattice point is the value, exactly, and
+// RoundQuotient rounds it.
 #ifndef DCT_II_ENGINE_LAST_RESORT_H
 #define DCT_II_ENGINE_LAST_RESORT_H
 
@@ -23,10 +29,15 @@
 
 namespace dct_ii_engine {
 
-// The factor 1 / (divisor sqrt(root)) of an output.
+// The factor 1 / (divisor sqrt(root)) of an output; `lattice` when the
+// exact tests proved it rational through an irrational factor, and so a
+// multiple of 2^unit / root (the square of y root / 2^unit is a rational
+// algebraic integer, hence an integer, and y = p/q gives q^2 | root).
 struct OutputScale {
     std::uint64_t divisor;
     std::uint64_t root;
+    bool lattice;
+    long unit;
 };
 
 // Writes the correctly rounded y[k] times its scale for each k in `wanted`

@@ -3,8 +3,9 @@
 //
 //   y[k] = sum_j w[j] x[j] t(pi a[j] b[k] / 2C),  t = cos or sin,
 //
-// with integer factors a[j], b[k], weights w[j] in {1, 2} and C the size of
-// the plan whose tables and DFT serve the sum (transform.h):
+// with integer factors a[j], b[k], weights w[j] in {1, 2} (sqrt(2) in place
+// of 1 for the orthonormal DCT-I and DCT-III) and C the size of the plan
+// whose tables and DFT serve the sum (transform.h):
 //
 //   sum      C         a[j]     b[k]       w[j]
 //   DCT-I    2(N-1)    j        4k         1 at j = 0 and N-1, else 2
@@ -36,6 +37,9 @@ struct Shape {
     std::int64_t count;       // N, samples and outputs
     std::int64_t plan_count;  // C
     bool sine;
+    // The orthonormal DCT-I and DCT-III: the samples of weight 1 weigh
+    // sqrt(2) instead.
+    bool rooted = false;
 };
 
 inline Shape MakeShape(const Sum sum, const std::int64_t count) {
@@ -86,6 +90,11 @@ inline std::int64_t OutputFactor(const Shape &shape, const std::int64_t k) {
 inline bool HalfWeight(const Shape &shape, const std::int64_t j) {
     if (shape.sum == Sum::kCosineI) return j == 0 || j == shape.count - 1;
     return shape.sum == Sum::kCosineIII && j == 0;
+}
+
+// Whether w[j] is sqrt(2).
+inline bool RootWeight(const Shape &shape, const std::int64_t j) {
+    return shape.rooted && HalfWeight(shape, j);
 }
 
 // a b mod m, exactly, for 0 <= a, b and 0 < m < 2^62.

@@ -79,6 +79,7 @@ template <int L>
 struct QuarterJob {
     std::int64_t count;
     Fixed<L> *quarter;
+    Fixed<L> *constants;
 };
 
 template <int L>
@@ -93,6 +94,21 @@ void QuarterMain(void *argument) {
         q[m] = c;
         q[n - m] = s;
     });
+    // sqrt(2)/2 and 1/sqrt(R), R = C, 2C, 4C: each correctly rounded by MPFR,
+    // then to the nearest unit.
+    const mpfr_prec_t precision = 64 * L + 16;
+    Mpfr v(precision), scratch(64 * L + 8);
+    mpz_t integer;
+    mpz_init(integer);
+    mpfr_sqrt_ui(v, 2, MPFR_RNDN);
+    mpfr_div_2ui(v, v, 1, MPFR_RNDN);  // exact
+    job->constants[0] = ToTwiddle<L>(v, scratch, integer);
+    for (int i = 0; i < 3; ++i) {
+        mpfr_set_ui(v, static_cast<unsigned long>(n) << i, MPFR_RNDN);  // exact: below 2^36
+        mpfr_rec_sqrt(v, v, MPFR_RNDN);
+        job->constants[1 + i] = ToTwiddle<L>(v, scratch, integer);
+    }
+    mpz_clear(integer);
 }
 
 template <int L>
@@ -137,8 +153,8 @@ bool RunOnOwnThread(void (*job)(void *), void *context) {
 }
 
 template <int L>
-bool BuildQuarterCosines(const std::int64_t count, Fixed<L> *quarter) {
-    QuarterJob<L> job{count, quarter};
+bool BuildQuarterCosines(const std::int64_t count, Fixed<L> *quarter, Fixed<L> *constants) {
+    QuarterJob<L> job{count, quarter, constants};
     return RunOnOwnThread(QuarterMain<L>, &job);
 }
 
@@ -148,8 +164,8 @@ bool BuildFftTwiddles(const std::int64_t size, Complex<L> *twiddles) {
     return RunOnOwnThread(TwiddleMain<L>, &job);
 }
 
-#define DCT_II_ENGINE_TABLES(L)                                     \
-    template bool BuildQuarterCosines<L>(std::int64_t, Fixed<L> *); \
+#define DCT_II_ENGINE_TABLES(L)                                                 \
+    template bool BuildQuarterCosines<L>(std::int64_t, Fixed<L> *, Fixed<L> *); \
     template bool BuildFftTwiddles<L>(std::int64_t, Complex<L> *);
 DCT_II_ENGINE_TABLES(2)
 DCT_II_ENGINE_TABLES(3)

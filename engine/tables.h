@@ -34,11 +34,14 @@ constexpr double kTwiddleError = 1.0;
 // could be had.
 bool RunOnOwnThread(void (*job)(void *), void *context);
 
-// Q[m] = cos(pi m / (2N)), m = 0 .. N, held as twiddles of L limbs.
+// Q[m] = cos(pi m / (2N)), m = 0 .. N, held as twiddles of L limbs, and the
+// constants of the orthonormal scalings: sqrt(2)/2, then 1/sqrt(R) for R =
+// N, 2N and 4N (kConstants of them).
 // W[j] = exp(-2 pi i j / M), j = 0 .. M/2 - 1, M a power of two.
 // Both false when memory (or the helper thread) cannot be had.
 template <int L>
-bool BuildQuarterCosines(std::int64_t count, Fixed<L> *quarter);
+bool BuildQuarterCosines(std::int64_t count, Fixed<L> *quarter, Fixed<L> *constants);
+constexpr int kConstants = 4;
 template <int L>
 bool BuildFftTwiddles(std::int64_t size, Complex<L> *twiddles);
 

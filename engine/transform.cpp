@@ -197,7 +197,7 @@ Plan<L> *MakePlan(const std::int64_t count) {
     plan->bytes = sizeof(Plan<L>) + static_cast<std::size_t>(count + 1) * sizeof(Fixed<L>) +
                   static_cast<std::size_t>(size / 2) * sizeof(Complex<L>);
     bool ready = plan->quarter != nullptr && plan->twiddles != nullptr &&
-                 BuildQuarterCosines<L>(count, plan->quarter) &&
+                 BuildQuarterCosines<L>(count, plan->quarter, plan->constants) &&
                  BuildFftTwiddles<L>(size, plan->twiddles);
     if (ready && plan->bluestein) {
         plan->chirp = Zeroed<Complex<L>>(static_cast<std::size_t>(count));
@@ -224,8 +224,10 @@ Plan<L> *MakePlan(const std::int64_t count) {
     return plan;
 }
 
-bool UsesDirectSum(const std::int64_t count, const std::int64_t members) {
-    return count <= 4 || members <= 4;
+bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool bluestein) {
+    // Bluestein's three FFTs of 2C points and more cost more than the 64
+    // products of a table of 8 (the DCT-I and DST-I of 8, whose C = 14 and 18).
+    return count <= 4 || members <= 4 || (bluestein && count <= 8);
 }
 
 namespace {
@@ -275,26 +277,35 @@ Complex<L> Rotation(const Plan<L> &plan, const std::int64_t m) {
     return {plan.quarter[m], Negate(plan.quarter[plan.count - m])};
 }
 
-// The direct sum: y[k] = 2 S2 + S1 over the terms of weight 2 and 1.
+// sqrt(2) a = 2 floor(a sqrt(2)/2): off by 2 (1 + 1/32) units at most, the
+// floor and the held constant's error at these magnitudes, plus a's own
+// error times sqrt(2).
+template <int L>
+Fixed<L> TimesRootTwo(const Plan<L> &plan, const Fixed<L> &a) {
+    return ShiftLeft(MulTwiddleFloor(a, plan.constants[0]), 1);
+}
+
+// The direct sum: y[k] = 2 S2 + S1 + sqrt(2) S1' over the terms of weight 2,
+// 1 and sqrt(2).
 template <int L>
 bool DirectSum(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed, const bool *inexact,
                const std::int32_t *members, const std::int64_t member_count, const int sigma,
                BandResult<L> &result) {
     for (std::int64_t k = 0; k < shape.count; ++k) {
-        Fixed<L> sums[2] = {};
-        double bounds[2] = {0.0, 0.0};
+        Fixed<L> sums[3] = {};
+        double bounds[3] = {0.0, 0.0, 0.0};
         for (std::int64_t i = 0; i < member_count; ++i) {
             const std::int64_t j = members[i];
             bool negative = false;
             const std::int64_t m = FoldAngle(shape, Angle(shape, j, k), negative);
             if (m == plan.count) continue;  // a weight of exactly 0
             const Fixed<L> term = m == 0 ? fixed[i] : MulTwiddleFloor(fixed[i], plan.quarter[m]);
-            const int half = HalfWeight(shape, j) ? 1 : 0;
+            const int half = RootWeight(shape, j) ? 2 : HalfWeight(shape, j) ? 1 : 0;
             sums[half] = negative ? Sub(sums[half], term) : Add(sums[half], term);
             bounds[half] += m == 0 ? (inexact[i] ? 1.0 : 0.0) : 2.04;
         }
-        result.value[k] = Add(ShiftLeft(sums[0], 1), sums[1]);
-        result.bound[k] = Up(2.0 * bounds[0] + bounds[1]);
+        result.value[k] = Add(Add(ShiftLeft(sums[0], 1), sums[1]), TimesRootTwo(plan, sums[2]));
+        result.bound[k] = Up(Up(2.0 * bounds[0] + bounds[1]) + Up(2.07 + 1.4143 * bounds[2]));
     }
     result.exponent = -sigma;
     return true;
@@ -321,7 +332,7 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
         inexact[i] = !exact;
         inexact_count += exact ? 0 : 1;
     }
-    if (UsesDirectSum(shape.count, member_count))
+    if (UsesDirectSum(shape.count, member_count, plan.bluestein))
         return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
     const std::int64_t size = std::int64_t{1} << plan.stages;
     Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
@@ -352,12 +363,16 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
             Fixed<L> *dense = dense_scratch.get();
             if (dense == nullptr) return false;
             for (std::int64_t i = 0; i < member_count; ++i) dense[members[i]] = fixed[i];
+            // The orthonormal scaling's sqrt(2) x[0]: 2.07 units and x[0]'s
+            // own error grown by sqrt(2) - 1, below 3.5 in all.
+            if (shape.rooted) dense[0] = TimesRootTwo(plan, dense[0]);
             for (std::int64_t j = 0; j < n; ++j) {
                 const Complex<L> a{dense[j], j == 0 ? Fixed<L>{} : dense[n - j]};
                 data[j] = MulTwiddleFloor(a, Rotation(plan, j), false);
             }
-            input_error = Up(Up(inexact_norm * (1.0 + 0x1p-60)) +
-                             Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
+            input_error = Up(Up(Up(inexact_norm * (1.0 + 0x1p-60)) +
+                                Up(1.5 * Up(std::sqrt(static_cast<double>(n))))) +
+                             (shape.rooted ? 3.5 : 0.0));
             break;
         }
         case Sum::kCosineI:
@@ -366,6 +381,13 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
                 const std::int64_t j = members[i];
                 data[j].re = fixed[i];
                 if (j != 0 && j != n / 2) data[n - j].re = fixed[i];
+            }
+            // The orthonormal scaling's sqrt(2) on both ends, 3.5 units each
+            // (as for the DCT-III).
+            if (shape.rooted) {
+                data[0].re = TimesRootTwo(plan, data[0].re);
+                data[n / 2].re = TimesRootTwo(plan, data[n / 2].re);
+                input_error = Up(input_error + 7.0);
             }
             break;
         case Sum::kSineI:

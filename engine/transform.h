@@ -22,6 +22,7 @@ struct Plan {
     int stages = 0;                  // log2 of the FFT size M
     bool bluestein = false;          // N is not a power of two: M >= 2N - 1
     Fixed<L> *quarter = nullptr;     // cos(pi m / 2C), m = 0 .. C
+    Fixed<L> constants[4] = {};      // sqrt(2)/2, 1/sqrt(C), 1/sqrt(2C), 1/sqrt(4C)
     Complex<L> *twiddles = nullptr;  // exp(-2 pi i j / M), j < M/2
     Complex<L> *chirp = nullptr;     // exp(i pi n^2 / N), n < N
     Complex<L> *kernel = nullptr;    // 2^kernel_shift FFT(chirp, wrapped) / M, as twiddles
@@ -49,8 +50,9 @@ struct BandResult {
 };
 
 // Whether the direct sum serves a group of `members` samples of a table of
-// `count`.
-bool UsesDirectSum(std::int64_t count, std::int64_t members);
+// `count`, when the plan's DFT is Bluestein's or not. Its sums hold at most
+// 8 terms of weight 2 or less, below 2^(64L-3) in magnitude.
+bool UsesDirectSum(std::int64_t count, std::int64_t members, bool bluestein);
 
 // The sum `shape` of the samples x[j] for the j in `members` (all others
 // zero), where x[j] = significand[j] 2^power[j] exactly, |significand| <

@@ -44,6 +44,17 @@ ChildOutcome RunDctref(const std::vector<std::string> &arguments, const std::str
     return RunProgram(kDctref, arguments, destination, Sigpipe::kDefault, {}, &input);
 }
 
+// --direct gives the bits of DCT_II (checked against the reference values in
+// golden_test.cpp), here from the same C library: its line for the program's
+// table.
+std::string DirectLine() {
+    const std::vector<double> direct =
+        Transform({0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0});
+    std::string line;
+    for (std::size_t k = 0; k < direct.size(); ++k) line += (k ? " " : "") + Hex(direct[k]);
+    return line + "\n";
+}
+
 struct IoCase {
     const char *name;
     std::vector<std::string> arguments;
@@ -112,21 +123,94 @@ INSTANTIATE_TEST_SUITE_P(
                "\t1,5\n",
                "12 " + Shortest(-std::sqrt(32.0)) + "\n"},
         IoCase{"options_after_the_input_name", {"-", "--hex"}, "1\n", "0x1p+1\n"},
-        // --direct gives the bits of DCT_II (checked against the reference
-        // values in golden_test.cpp), here from the same C library.
-        IoCase{"direct_is_the_programs_bits",
-               {"--direct", "--hex"},
+        IoCase{"direct_is_the_programs_bits", {"--direct", "--hex"}, kBuiltInTable, DirectLine()},
+        IoCase{"direct_with_the_default_transform_named",
+               {"--direct", "--type=2", "--norm=backward", "--hex"},
                kBuiltInTable,
-               [] {
-                   const std::vector<double> direct =
-                       Transform({0.35, 0.35, -0.37, -0.335, -0.285, -0.23, -0.215, 0.0});
-                   std::string line;
-                   for (std::size_t k = 0; k < direct.size(); ++k) {
-                       line += (k ? " " : "") + Hex(direct[k]);
-                   }
-                   return line + "\n";
-               }()}),
+               DirectLine()},
+        // The other transforms on tables whose values are known apart from
+        // the routines: exact sums, or one correctly rounded square root.
+        // DCT-I of {1, 2, 3}: 1 + 3 + 2*2, 1 - 3 + 0, 1 + 3 - 2*2.
+        IoCase{"dct_i", {"--type=1"}, "1 2 3\n", "8 -2 0\n"},
+        // Its inverse divides the DCT-I by 2(N - 1) = 4.
+        IoCase{"dct_i_inverse", {"--type=1", "--inverse"}, "8 -2 0\n", "1 2 3\n"},
+        IoCase{"dct_i_of_two_samples", {"--type=1"}, "1 2\n", "3 -1\n"},
+        // {1, 1}: 2 (1 + 1) / sqrt(4) / sqrt(2) = sqrt(2), and an exact 0.
+        IoCase{"dct_ii_ortho", {"--norm=ortho"}, "1 1\n", Shortest(std::sqrt(2.0)) + " 0\n"},
+        // One sample: x / (2 N) and x 2 / 2N.
+        IoCase{"dct_ii_forward", {"--norm=forward", "--hex"}, "3\n", "0x1.8p+1\n"},
+        // The inverse of the unnormalised DCT-II, the DCT-III over 2N.
+        IoCase{"dct_ii_inverse", {"--inverse"}, "2\n6 0\n", "1\n1.5 1.5\n"},
+        IoCase{"dct_iii_of_one_sample", {"--type=3"}, "5\n", "5\n"},
+        // 2 cos(pi / 4) = sqrt(2).
+        IoCase{"dct_iv", {"--type=4"}, "1\n", Shortest(std::sqrt(2.0)) + "\n"},
+        // DST-I of one sample: 2 sin(pi / 2) = 2; forward divides by 2(N + 1) = 4.
+        IoCase{"dst_i", {"--dst", "--type=1"}, "1\n", "2\n"},
+        IoCase{"dst_i_forward", {"--dst", "--type=1", "--norm=forward"}, "1\n", "0.5\n"},
+        // DST-II of {1, 1}: 2 (sin(pi/4) + sin(3pi/4)) = 2 sqrt 2, and 2 (1 - 1) = 0.
+        IoCase{"dst_ii", {"--dst"}, "1 1\n", Shortest(std::sqrt(8.0)) + " 0\n"},
+        IoCase{"dst_iii_of_one_sample", {"--dst", "--type=3"}, "-7\n", "-7\n"},
+        // 2 sin(pi / 4) / 2 = sqrt(1/2).
+        IoCase{"dst_iv_forward",
+               {"--dst", "--type=4", "--norm=forward"},
+               "1\n",
+               Shortest(std::sqrt(0.5)) + "\n"},
+        IoCase{"family_options_after_the_input_name", {"-", "--type=1"}, "1 2\n", "3 -1\n"},
+        IoCase{"the_last_of_each_option_counts",
+               {"--type=4", "--type=1", "--norm=ortho", "--norm=backward"},
+               "1 2\n",
+               "3 -1\n"}),
     [](const ::testing::TestParamInfo<IoCase> &info) { return std::string(info.param.name); });
+
+// Every type, kind, normalisation and direction gives DCT_II_transform's bits
+// for that transform (checked against an independent reference by
+// tests/family_reference_test.py): the options reach the routine as named.
+TEST(DctrefTest, FamilyOptionsGiveTheRoutinesBitsForThatTransform) {
+    std::vector<std::vector<double>> tables;
+    std::string input;
+    for (const std::size_t n : {2, 3, 8, 17}) {
+        tables.push_back(RandomSamples(n, 70 + n));
+        for (double v : tables.back()) input += Hex(v) + " ";
+        input += "\n";
+    }
+    const struct {
+        const char *name;
+        int norm;
+    } norms[] = {{"backward", DCT_II_NORM_BACKWARD},
+                 {"ortho", DCT_II_NORM_ORTHO},
+                 {"forward", DCT_II_NORM_FORWARD}};
+    for (const int kind : {DCT_II_COSINE, DCT_II_SINE}) {
+        for (int type = 1; type <= 4; ++type) {
+            for (const auto &norm : norms) {
+                for (const int direction : {DCT_II_FORWARD, DCT_II_INVERSE}) {
+                    std::vector<std::string> arguments = {"--hex", "--type=" + std::to_string(type),
+                                                          "--norm="s + norm.name};
+                    if (kind == DCT_II_SINE) arguments.push_back("--dst");
+                    if (direction == DCT_II_INVERSE) arguments.push_back("--inverse");
+                    std::string options;
+                    for (const std::string &a : arguments) options += a + " ";
+                    std::string expected;
+                    for (const std::vector<double> &table : tables) {
+                        std::vector<double> values(table.size());
+                        ASSERT_EQ(DCT_II_transform(kind, type, norm.norm, direction,
+                                                   static_cast<std::int32_t>(table.size()),
+                                                   table.data(), values.data()),
+                                  DCT_II_OK)
+                            << options;
+                        for (std::size_t k = 0; k < values.size(); ++k) {
+                            expected += (k ? " " : "") + Hex(values[k]);
+                        }
+                        expected += "\n";
+                    }
+                    const ChildOutcome outcome = RunDctref(arguments, input);
+                    EXPECT_EQ(outcome.exit_status, 0) << options << outcome;
+                    EXPECT_EQ(outcome.out, expected) << options;
+                    EXPECT_EQ(outcome.err, "") << options;
+                }
+            }
+        }
+    }
+}
 
 // By default the coefficients are DCT_II_exact's (checked against an
 // independent reference in exact_test.cpp), and each decimal reads back as
@@ -182,6 +266,8 @@ const std::string kNoSampleBefore =
 const std::string kNoSampleAfter =
     "empty field: no sample after this comma (a comma stands between two samples)\n";
 const std::string kNul = "NUL byte: '\\x00' (the input must be text, ASCII or UTF-8)\n";
+const std::string kDctIOfOneSample =
+    "one sample: a DCT-I needs at least two (its logical size is 2(N-1))\n";
 
 struct ErrorCase {
     const char *name;
@@ -390,6 +476,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "dctref: /nonexistent/donn\xc3\xa9"
                   "es.csv: No such file or directory\n"},
+        // A table the transform cannot take is refused at its line, with the
+        // lines before it written, for every normalisation and direction.
+        ErrorCase{"dct_i_of_one_sample",
+                  {"--type=1"},
+                  "1 2\n5\n1 2\n",
+                  "3 -1\n",
+                  "dctref: (standard input):2: " + kDctIOfOneSample},
+        ErrorCase{"dct_i_of_one_sample_orthonormal_inverse",
+                  {"--type=1", "--norm=ortho", "--inverse"},
+                  "# one sample\n\n-0\n",
+                  "",
+                  "dctref: (standard input):3: " + kDctIOfOneSample},
         ErrorCase{"dash_dash_makes_a_file_name",
                   {"--", "--hex"},
                   "",
@@ -431,6 +529,15 @@ TEST_F(DctrefFileTest, ReadsFilesAndStandardInputInOrder) {
     EXPECT_EQ(outcome.exit_status, 0) << outcome;
     EXPECT_EQ(outcome.out, "2\n6\n4\n");
     EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(DctrefFileTest, DctIOfOneSampleInAFileNamesTheFileAndLine) {
+    const std::string good = Write("good", "1 2\n");
+    const std::string bad = Write("bad", "1 1\n\n4\n");
+    const ChildOutcome outcome = RunDctref({"--type=1", good, bad, good}, "");
+    EXPECT_EQ(outcome.exit_status, 1) << outcome;
+    EXPECT_EQ(outcome.out, "3 -1\n2 0\n");
+    EXPECT_EQ(outcome.err, "dctref: " + bad + ":3: " + kDctIOfOneSample);
 }
 
 TEST_F(DctrefFileTest, BadLineInAFileNamesTheFileAndStopsThere) {
@@ -494,6 +601,33 @@ TEST(DctrefTest, TablesAsOtherProgramsWriteThemReadAsTheSameTables) {
     }
 }
 
+// The manual page gives each definition of the family as DCT-II.h does,
+// character for character once roff's escapes are undone.
+TEST(DctrefTest, ManualPageCopiesTheHeadersDefinitions) {
+    const auto definitions = [](const std::string &text, const std::string &lead) {
+        std::vector<std::string> found;
+        for (std::string line : Lines(text)) {
+            if (line.rfind(lead, 0) != 0) continue;
+            line = line.substr(lead.size());
+            if (line.rfind("DCT-", 0) != 0 && line.rfind("DST-", 0) != 0 &&
+                line.rfind("DCT\\-", 0) != 0 && line.rfind("DST\\-", 0) != 0) {
+                continue;
+            }
+            if (line.find(" y[k] = ") == std::string::npos) continue;
+            for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) {
+                line.replace(at, 2, "-");
+            }
+            found.push_back(line);
+        }
+        return found;
+    };
+    const std::string source = DCT_II_SOURCE_DIR;
+    const std::vector<std::string> header = definitions(ReadText(source + "/DCT-II.h"), " *   ");
+    const std::vector<std::string> page = definitions(ReadText(source + "/doc/dctref.1"), "");
+    ASSERT_EQ(header.size(), 8u) << "the header's definitions not found";
+    EXPECT_EQ(page, header);
+}
+
 TEST(DctrefTest, FailedWriteEndsWithStatusOne) {
     const ChildOutcome outcome = RunDctref({}, "1\n", Stdout::kDevFull);
     EXPECT_EQ(outcome.exit_status, 1) << outcome;
@@ -509,6 +643,10 @@ TEST(DctrefTest, HelpVersionAndBadOptions) {
         EXPECT_EQ(help.out.rfind("Usage: dctref [--direct] [--hex] [FILE]...\n", 0), 0u)
             << option << ": " << help.out;
         EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos) << help.out;
+        for (const char *option : {"\n  --type=T ", "\n  --dst ", "\n  --norm=NORM ",
+                                   "\n  --inverse ", "\n  --direct "}) {
+            EXPECT_NE(help.out.find(option), std::string::npos) << option << help.out;
+        }
         EXPECT_EQ(help.err, "") << option;
     }
 
@@ -525,6 +663,60 @@ TEST(DctrefTest, HelpVersionAndBadOptions) {
         EXPECT_EQ(bad.err.rfind("dctref: unrecognized option '" + option + "'\nUsage: dctref", 0),
                   0u)
             << bad.err;
+    }
+    // The family's options take only their own values, and --direct (DCT_II's
+    // bits) only the unnormalised forward DCT-II: each other use is a bad
+    // option, whatever the order, and nothing is read.
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } bad_uses[] = {
+        {{"--type=0"}, "invalid type '0' (expected --type=1, 2, 3 or 4)"},
+        {{"--type=5"}, "invalid type '5' (expected --type=1, 2, 3 or 4)"},
+        {{"--type=02"}, "invalid type '02' (expected --type=1, 2, 3 or 4)"},
+        {{"--type=II"}, "invalid type 'II' (expected --type=1, 2, 3 or 4)"},
+        {{"--type="}, "invalid type '' (expected --type=1, 2, 3 or 4)"},
+        {{"--type"}, "unrecognized option '--type'"},
+        {{"--type", "3"}, "unrecognized option '--type'"},
+        {{"--norm=Ortho"},
+         "invalid normalisation 'Ortho' (expected --norm=backward, ortho or forward)"},
+        {{"--norm=none"},
+         "invalid normalisation 'none' (expected --norm=backward, ortho or forward)"},
+        {{"--norm=ortho\x1b"},
+         "invalid normalisation 'ortho\\x1b' (expected --norm=backward, ortho or forward)"},
+        {{"--norm="}, "invalid normalisation '' (expected --norm=backward, ortho or forward)"},
+        {{"--inverse=yes"}, "unrecognized option '--inverse=yes'"},
+        {{"--DST"}, "unrecognized option '--DST'"},
+    };
+    const std::string direct_alone =
+        "--direct gives DCT_II's bits, the unnormalised forward DCT-II's: it takes no other "
+        "--type, --dst, --norm or --inverse";
+    std::vector<std::pair<std::vector<std::string>, std::string>> uses;
+    for (const auto &use : bad_uses) uses.emplace_back(use.arguments, use.message);
+    for (const std::vector<std::string> &others :
+         std::vector<std::vector<std::string>>{{"--type=1"},
+                                               {"--type=3"},
+                                               {"--type=4"},
+                                               {"--dst"},
+                                               {"--dst", "--type=2"},
+                                               {"--norm=ortho"},
+                                               {"--norm=forward"},
+                                               {"--inverse"},
+                                               {"--type=2", "--norm=backward", "--inverse"}}) {
+        std::vector<std::string> before = {"--direct"}, after = others;
+        before.insert(before.end(), others.begin(), others.end());
+        after.push_back("--direct");
+        uses.emplace_back(before, direct_alone);
+        uses.emplace_back(after, direct_alone);
+    }
+    for (const auto &[arguments, message] : uses) {
+        std::string shown;
+        for (const std::string &a : arguments) shown += a + " ";
+        const ChildOutcome bad = RunDctref(arguments, "1 2\n");
+        EXPECT_EQ(bad.exit_status, 2) << shown << bad;
+        EXPECT_EQ(bad.out, "") << shown;
+        EXPECT_EQ(bad.err.rfind("dctref: " + message + "\nUsage: dctref", 0), 0u)
+            << shown << bad.err;
     }
     // An option's control bytes are escaped too.
     const ChildOutcome escaped = RunDctref({"-\x1b[2J"}, "");

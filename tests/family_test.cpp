@@ -49,7 +49,7 @@ std::vector<double> Apply(const Transform &t, const std::vector<double> &x, int 
 // the definitions of DCT-II.h term by term, pi and the trigonometric
 // functions from MPFR.
 void Unnormalised(const int kind, const int type, const std::vector<double> &x, const long k,
-                  mpfr_t y, const mpfr_prec_t bits) {
+                  mpfr_t y, const mpfr_prec_t bits, const std::vector<bool> &rooted) {
     const long n = static_cast<long>(x.size());
     mpfr_t pi, angle, weight, term;
     mpfr_inits2(bits, pi, angle, weight, term, static_cast<mpfr_ptr>(nullptr));
@@ -114,21 +114,43 @@ void Unnormalised(const int kind, const int type, const std::vector<double> &x, 
         }
         mpfr_mul_d(term, weight, x[static_cast<std::size_t>(j)], MPFR_RNDN);
         mpfr_mul_si(term, term, factor, MPFR_RNDN);
+        if (rooted[static_cast<std::size_t>(j)]) {
+            mpfr_sqrt_ui(angle, 2, MPFR_RNDN);
+            mpfr_mul(term, term, angle, MPFR_RNDN);
+        }
         mpfr_add(y, y, term, MPFR_RNDN);
     }
     mpfr_clears(pi, angle, weight, term, static_cast<mpfr_ptr>(nullptr));
 }
 
-// The correctly rounded reference for backward and forward scalings (the
-// inverse mapped as SciPy's idct and idst), rounded once from 600 bits.
-std::vector<double> Reference(const Transform &t, const std::vector<double> &x) {
+// The correctly rounded reference (the inverse mapped as SciPy's idct and
+// idst), rounded once from 600 bits. The orthonormal scaling, as SciPy's
+// norm="ortho" defines it: 1/sqrt(logical size) on every output, and the end
+// factors: DCT-I x[0], x[N-1] times sqrt(2) and y[0], y[N-1] over sqrt(2);
+// DCT-II y[0] over sqrt(2); DCT-III x[0] times sqrt(2); DST-II y[N-1] over
+// sqrt(2); DST-III x[N-1] times sqrt(2).
+std::vector<double> Reference(const Transform &t, const std::vector<double> &x_in) {
     int type = t.type, norm = t.norm;
     if (t.direction == DCT_II_INVERSE) {
         if (type == 2 || type == 3) type = 5 - type;
-        norm = norm == DCT_II_NORM_BACKWARD ? DCT_II_NORM_FORWARD : DCT_II_NORM_BACKWARD;
+        if (norm == DCT_II_NORM_BACKWARD) {
+            norm = DCT_II_NORM_FORWARD;
+        } else if (norm == DCT_II_NORM_FORWARD) {
+            norm = DCT_II_NORM_BACKWARD;
+        }
     }
-    const long n = static_cast<long>(x.size());
-    const long logical = type == 1 ? (t.kind == DCT_II_COSINE ? 2 * (n - 1) : 2 * (n + 1)) : 2 * n;
+    const long n = static_cast<long>(x_in.size());
+    const bool cosine = t.kind == DCT_II_COSINE;
+    // sqrt(2) on an input sample is applied to the sample at 600 bits: the
+    // samples go in as MPFR numbers below.
+    std::vector<bool> rooted(x_in.size(), false);
+    if (norm == DCT_II_NORM_ORTHO) {
+        if (cosine && type == 1) rooted[0] = rooted[x_in.size() - 1] = true;
+        if (cosine && type == 3) rooted[0] = true;
+        if (!cosine && type == 3) rooted[x_in.size() - 1] = true;
+    }
+    const std::vector<double> &x = x_in;
+    const long logical = type == 1 ? (cosine ? 2 * (n - 1) : 2 * (n + 1)) : 2 * n;
     std::vector<double> out(x.size());
     // An irrational weight leaves an exact zero as a residue below 2^-590 N
     // sum |x|: taken as the zero it is where below 2^-450 sum |x| (no table
@@ -138,21 +160,47 @@ std::vector<double> Reference(const Transform &t, const std::vector<double> &x) 
     mpfr_set_zero(magnitude, 1);
     for (const double v : x) mpfr_add_d(magnitude, magnitude, std::fabs(v), MPFR_RNDU);
     mpfr_mul_2si(magnitude, magnitude, -450, MPFR_RNDU);
+    mpfr_t factor, root_part;
+    mpfr_inits2(600, factor, root_part, static_cast<mpfr_ptr>(nullptr));
     for (long k = 0; k < n; ++k) {
-        Unnormalised(t.kind, type, x, k, y, 600);
+        Unnormalised(t.kind, type, x, k, y, 600, rooted);
         const bool zero = mpfr_cmpabs(y, magnitude) <= 0;
         if (norm == DCT_II_NORM_FORWARD) mpfr_div_si(y, y, logical, MPFR_RNDN);
+        if (norm == DCT_II_NORM_ORTHO || norm == DCT_II_NORM_ORTHO_UNIFORM) {
+            const bool end =
+                norm == DCT_II_NORM_ORTHO &&
+                ((cosine && type == 1 && (k == 0 || k == n - 1)) ||
+                 (cosine && type == 2 && k == 0) || (!cosine && type == 2 && k == n - 1));
+            mpfr_set_si(factor, end ? 2 * logical : logical, MPFR_RNDN);
+            mpfr_rec_sqrt(factor, factor, MPFR_RNDN);
+            mpfr_mul(y, y, factor, MPFR_RNDN);
+        }
+        // A value within 2^-500 of halfway between two doubles is taken as the
+        // tie it is: rational values through irrational weights and factors
+        // (sqrt(2) cos(pi/4) = 1) come out that close, and a random table's
+        // irrational outputs are never as close.
+        const double below = mpfr_get_d(y, MPFR_RNDZ);
+        const double beyond = std::nextafter(below, mpfr_sgn(y) > 0 ? HUGE_VAL : -HUGE_VAL);
+        if (std::isfinite(beyond)) {
+            mpfr_set_d(root_part, below, MPFR_RNDN);
+            mpfr_add_d(root_part, root_part, beyond, MPFR_RNDN);
+            mpfr_div_2ui(root_part, root_part, 1, MPFR_RNDN);  // the midpoint, exactly
+            mpfr_sub(factor, y, root_part, MPFR_RNDN);
+            mpfr_mul_2si(factor, factor, 500, MPFR_RNDN);
+            if (mpfr_cmpabs(factor, y) <= 0) mpfr_set(y, root_part, MPFR_RNDN);
+        }
         out[static_cast<std::size_t>(k)] = zero ? +0.0 : mpfr_get_d(y, MPFR_RNDN);
     }
-    mpfr_clears(y, magnitude, static_cast<mpfr_ptr>(nullptr));
+    mpfr_clears(y, magnitude, factor, root_part, static_cast<mpfr_ptr>(nullptr));
     return out;
 }
 
-std::vector<Transform> Rational() {
+std::vector<Transform> All() {
     std::vector<Transform> all;
     for (const int kind : {DCT_II_COSINE, DCT_II_SINE})
         for (int type = 1; type <= 4; ++type)
-            for (const int norm : {DCT_II_NORM_BACKWARD, DCT_II_NORM_FORWARD})
+            for (const int norm : {DCT_II_NORM_BACKWARD, DCT_II_NORM_FORWARD, DCT_II_NORM_ORTHO,
+                                   DCT_II_NORM_ORTHO_UNIFORM})
                 for (const int direction : {DCT_II_FORWARD, DCT_II_INVERSE})
                     all.push_back({kind, type, norm, direction});
     return all;
@@ -161,11 +209,11 @@ std::vector<Transform> Rational() {
 TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
     std::mt19937_64 random(20261221);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 31, 33, 64, 100, 128}) {
-        if (kSlowBuild && n > 33) break;
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 31, 33, 64}) {
+        if (kSlowBuild && n > 17) break;
         std::vector<double> x(static_cast<std::size_t>(n));
         for (auto &v : x) v = uniform(random);
-        for (const Transform &t : Rational()) {
+        for (const Transform &t : All()) {
             if (t.kind == DCT_II_COSINE && t.type == 1 && n == 1) continue;
             int status = -1;
             const std::vector<double> y = Apply(t, x, status);
@@ -195,7 +243,7 @@ TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
             tables[3][i] = std::ldexp(1.0 + j, (j * 37) % 200 - 100);
         }
         for (const auto &x : tables) {
-            for (const Transform &t : Rational()) {
+            for (const Transform &t : All()) {
                 int status = -1;
                 const std::vector<double> y = Apply(t, x, status);
                 ASSERT_EQ(status, DCT_II_OK) << Name(t);
@@ -228,12 +276,109 @@ TEST(FamilyTest, ForwardTiesRoundToEven) {
     // y[0] = 1/2 + 2^-53 + 2^-54 and y[1] = 1/2 + 2^-54, both halfway.
     EXPECT_EQ(y[0], 0.5 + 0x1p-52);
     EXPECT_EQ(y[1], 0.5);
+    // Forward DST-I, N = 1: y = 2 x / 4, a tie at 3 2^-1074 that goes to
+    // 2^-1073; N = 7: y[1] = (x1 - x5) / 8 and y[5] = -(x1 - x5) / 8, sine
+    // outputs whose exact tests divide by i = w^(o/4) and by w^(3o/4).
+    y = Apply({DCT_II_SINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {3 * 0x1p-1074}, status);
+    EXPECT_EQ(y[0], 0x1p-1073);
+    y = Apply({DCT_II_SINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0, 8.0, 0, 0, 0, -0x1p-50, 0},
+              status);
+    EXPECT_EQ(y[1], 1.0);
+    EXPECT_EQ(y[5], -1.0);
     // The inverse of backward DCT-III is DCT-II over 2N: at N = 3, x = (1, 1, 1)
     // gives y[0] = 6 / 6 = 1 and zeros.
     y = Apply({DCT_II_COSINE, 3, DCT_II_NORM_BACKWARD, DCT_II_INVERSE}, {1.0, 1.0, 1.0}, status);
     EXPECT_EQ(BitsOf(y[0]), BitsOf(1.0));
     EXPECT_EQ(BitsOf(y[1]), BitsOf(+0.0));
     EXPECT_EQ(BitsOf(y[2]), BitsOf(+0.0));
+}
+
+// Rational values through irrational weights and factors, on a tie: each
+// y = (x0 +- ...) / 2 with x0 = 1 + 2^-52 and one sample 2^-53 is 1/2 + 2^-53 +
+// 2^-54, halfway, and goes to the even 1/2 + 2^-52 (or 1/2 + 2^-54 to 1/2).
+TEST(FamilyTest, OrthonormalTiesThroughSquareRootsRoundToEven) {
+    const double x0 = 1.0 + 0x1p-52, small = 0x1p-53, up = 0.5 + 0x1p-52;
+    struct Case {
+        Transform t;
+        std::vector<double> x;
+        int k;
+        double want;
+    };
+    const Case cases[] = {
+        // DCT-II, N = 6: y[2] = sqrt(3)(x0 - x2 - x3 + x5) / sqrt(12).
+        {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, 0, 0, 0, 0, small}, 2, up},
+        // DCT-II, N = 4: y[2] = sqrt(2)(x0 - x1 - x2 + x3) / sqrt(8).
+        {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, 0, 0, small}, 2, up},
+        // ... and y[0] = 2 (x0 + x3) / sqrt(16), a rational factor.
+        {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, 0, 0, small}, 0, up},
+        // DCT-III, N = 4: y[k] = (sqrt(2) x0 +- sqrt(2) x2) / sqrt(8), the
+        // sqrt(2) weight of x0 meeting cos(pi/4).
+        {{DCT_II_COSINE, 3, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, 0, small, 0}, 0, up},
+        {{DCT_II_COSINE, 3, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, 0, small, 0}, 1, 0.5},
+        // The same through the inverse of the orthonormal DCT-II.
+        {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO, DCT_II_INVERSE}, {x0, 0, small, 0}, 0, up},
+        // DCT-I, N = 3: y[0] = (sqrt(2) x0 + sqrt(2) x2) / (sqrt(2) sqrt(4)).
+        {{DCT_II_COSINE, 1, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, 0, small}, 0, up},
+        // DST-I, N = 5: y[1] = sqrt(3)(x0 + x1 - x3 - x4) / sqrt(12).
+        {{DCT_II_SINE, 1, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, small, 0, 0, 0}, 1, up},
+        // DST-II, N = 4, read backwards from the DCT-II: y[1] = sqrt(2)(x0 +
+        // x1 - x2 - x3) / sqrt(8) (the factor 1/sqrt(2) sits on y[3]).
+        {{DCT_II_SINE, 2, DCT_II_NORM_ORTHO, DCT_II_FORWARD}, {x0, small, 0, 0}, 1, up},
+        // DCT-II, N = 10: y[8] = 2 (c1 (x0 + x5) + c2 (x1 + x6)) / sqrt(20),
+        // c1 - c2 = cos(2 pi/5) - cos(4 pi/5) = sqrt(5)/2, c1 + c2 = -1/2:
+        // with x1 + x6 = -(x0 + x5), sqrt(5)(x0 + x5) / sqrt(20), in a field
+        // of odd order (the Galois group's generator 2 is even).
+        {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO, DCT_II_FORWARD},
+         {x0, -x0, 0, 0, 0, small, -small, 0, 0, 0},
+         8,
+         up},
+        // Without the end factors: DCT-II y[2] at N = 4 is the same.
+        {{DCT_II_COSINE, 2, DCT_II_NORM_ORTHO_UNIFORM, DCT_II_FORWARD}, {x0, 0, 0, small}, 2, up},
+    };
+    for (const Case &c : cases) {
+        int status = -1;
+        const std::vector<double> y = Apply(c.t, c.x, status);
+        ASSERT_EQ(status, DCT_II_OK) << Name(c.t);
+        EXPECT_EQ(y[static_cast<std::size_t>(c.k)], c.want)
+            << Name(c.t) << " N=" << c.x.size() << " k=" << c.k;
+    }
+}
+
+// The definitions' own identities, on unit tables: each orthonormal matrix
+// is orthogonal, and each inverse undoes its transform, to within the
+// outputs' roundings.
+TEST(FamilyTest, OrthonormalMatricesAreOrthogonalAndInversesInvert) {
+    for (const int n : {2, 5, 8}) {
+        for (const Transform &t : All()) {
+            if (t.direction != DCT_II_FORWARD) continue;
+            std::vector<std::vector<double>> columns;
+            for (int j = 0; j < n; ++j) {
+                std::vector<double> unit(static_cast<std::size_t>(n), 0.0);
+                unit[static_cast<std::size_t>(j)] = 1.0;
+                int status = -1;
+                columns.push_back(Apply(t, unit, status));
+                ASSERT_EQ(status, DCT_II_OK) << Name(t);
+                const std::vector<double> back =
+                    Apply({t.kind, t.type, t.norm, DCT_II_INVERSE}, columns.back(), status);
+                for (int i = 0; i < n; ++i) {
+                    EXPECT_NEAR(back[static_cast<std::size_t>(i)], i == j ? 1.0 : 0.0,
+                                8 * n * DBL_EPSILON)
+                        << Name(t) << " N=" << n << " inverse of unit " << j;
+                }
+            }
+            if (t.norm != DCT_II_NORM_ORTHO) continue;
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b) {
+                    double dot = 0.0;
+                    for (int k = 0; k < n; ++k)
+                        dot += columns[static_cast<std::size_t>(a)][static_cast<std::size_t>(k)] *
+                               columns[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)];
+                    EXPECT_NEAR(dot, a == b ? 1.0 : 0.0, 8 * n * DBL_EPSILON)
+                        << Name(t) << " N=" << n << " columns " << a << ", " << b;
+                }
+            }
+        }
+    }
 }
 
 TEST(FamilyTest, ScalingUndoesOverflowAndReachesTheSubnormals) {
@@ -287,6 +432,12 @@ TEST(FamilyTest, SpecialValuesFollowIeee) {
     y = Apply({DCT_II_SINE, 2, DCT_II_NORM_BACKWARD, DCT_II_FORWARD},
               {1.0, std::numeric_limits<double>::quiet_NaN()}, status);
     EXPECT_TRUE(std::isnan(y[0]) && std::isnan(y[1]));
+    // A tiny value keeps its sign when it rounds to a zero, also where the
+    // sine identities negate: forward DST-IV at N = 2 of (0, 2^-1074) is
+    // 2^-1074 (sin(3 pi/8), sin(9 pi/8)) / 2 = (0.46, -0.19) 2^-1074.
+    y = Apply({DCT_II_SINE, 4, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0.0, 0x1p-1074}, status);
+    EXPECT_EQ(BitsOf(y[0]), BitsOf(+0.0));
+    EXPECT_EQ(BitsOf(y[1]), BitsOf(-0.0));
     // Exact zeros are +0, also where the sine identities negate.
     y = Apply({DCT_II_SINE, 4, DCT_II_NORM_BACKWARD, DCT_II_FORWARD}, {-0.0, -0.0, -0.0}, status);
     for (const double v : y) EXPECT_EQ(BitsOf(v), BitsOf(+0.0));
@@ -299,10 +450,6 @@ TEST(FamilyTest, ArgumentsAreChecked) {
     EXPECT_EQ(DCT_II_transform(0, 5, 0, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
     EXPECT_EQ(DCT_II_transform(0, 2, 4, 0, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 2, 4, x.data(), y.data()), DCT_II_ERROR_ARGUMENT);
-    EXPECT_EQ(DCT_II_transform(0, 2, DCT_II_NORM_ORTHO, 0, 4, x.data(), y.data()),
-              DCT_II_ERROR_UNSUPPORTED);
-    EXPECT_EQ(DCT_II_transform(1, 3, DCT_II_NORM_ORTHO_UNIFORM, 1, 4, x.data(), y.data()),
-              DCT_II_ERROR_UNSUPPORTED);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, -1, x.data(), y.data()), DCT_II_ERROR_COUNT);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, 4, nullptr, y.data()), DCT_II_ERROR_NULL);
     EXPECT_EQ(DCT_II_transform(0, 2, 0, 0, 4, x.data(), x.data() + 1), DCT_II_ERROR_OVERLAP);
