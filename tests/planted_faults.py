@@ -402,6 +402,14 @@ FAULTS = [
        "set(CMAKE_CXX_COMPILER ${DCT_II_TARGET_TRIPLET}-gcc)")], "ci",
      "cmake/toolchains/debian-cross.cmake", ["bash", ".ci/check-toolchains", "arm64"],
      r"arm64: the probe does not build"),
+    ("CI: scipy_family.py's tolerance without its eps",
+     [("                        if not error <= 4 * len(table) * EPS:\n"
+       "                            failures.append(f\"{name}, N = {len(table)}: dctref differs from \"",
+       "                        if not error <= 4 * len(table):\n"
+       "                            failures.append(f\"{name}, N = {len(table)}: dctref differs from \"")],
+     "ci", ".ci/scipy_family.py",
+     PLANTED_CHECKS + ["--check", "check-scipy", "--only", "normalisations swapped"],
+     r"normalisations swapped: SURVIVES"),
     ("CI: check-toolchains without pipefail", [("set -euo pipefail", "set -eu")], "ci",
      ".ci/check-toolchains", LINT, NOT_STRICT),
     ("tests' build: the one-sample program's path names the two-sample build",
@@ -432,8 +440,8 @@ FAULTS = [
      [("int CorrectlyRounded(const Shape &shape, Scaling scaling,",
        "int CorrectlyRounded(const Shape &shape, int scaling,")], "release", "engine/engine.h"),
     ("header: the direct sum's choice declared with a 32-bit count of members",
-     [("bool UsesDirectSum(std::int64_t count, std::int64_t members);",
-       "bool UsesDirectSum(std::int64_t count, std::int32_t members);")], "release",
+     [("bool UsesDirectSum(std::int64_t count, std::int64_t members, bool bluestein);",
+       "bool UsesDirectSum(std::int64_t count, std::int32_t members, bool bluestein);")], "release",
      "engine/transform.h"),
     ("packaging: libdct-ii1 takes every libdct_ii.so*",
      [("usr/lib/${DEB_HOST_MULTIARCH}/libdct_ii.so.1*", "usr/lib/${DEB_HOST_MULTIARCH}/libdct_ii.so*")],
@@ -634,8 +642,8 @@ PACKAGED_FROM = {"dct-ii:usr/share/lintian/overrides/dct-ii": "debian/dct-ii.lin
 AWAITING = {name: "a measuring tool: no step yet runs it on a fault" for name in (
     "bench/CMakeLists.txt", "bench/accuracy.cpp", "bench/dctref_batch.py",
     "bench/direct_floor.cpp", "bench/direct_floor.h", "bench/empty_program.cpp",
-    "bench/exact_vs_quad.cpp", "bench/exact_vs_quad.py", "bench/run_cost.py", "bench/speed.py",
-    "bench/transform_bench.cpp")}
+    "bench/exact_vs_quad.cpp", "bench/exact_vs_quad.py", "bench/family_vs_quad.cpp",
+    "bench/run_cost.py", "bench/speed.py", "bench/transform_bench.cpp")}
 
 
 def planted_checks_faults():
