@@ -42,7 +42,7 @@ SOURCE = "DCT-II.cpp"
 LONG_REFERENCES = "^(EveryCoefficient|LargeSampled)/"
 # The suite's tests that take seconds (a regular expression of CTest names):
 # run once the others pass.
-SLOW_TESTS = (r"^(FamilyTest\.(Random|Structured)TablesMatchTheDirectSums|family_reference_\w+|"
+SLOW_TESTS = (r"^(FamilyTest\.(Random|Structured)TablesMatchTheDirectSums|family_reference_[a-z]+_[0-9]|"
               r"ExactCacheTest\.TablesKeptBetweenCallsStayWithinTheirBound|"
               r"LocaleTest\.CommaDecimalLocaleLeavesTheReportUnchanged)$")
 
