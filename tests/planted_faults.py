@@ -15,7 +15,8 @@ Every source, build, packaging and CI file that git tracks, and every manual
 page, must be named by a fault: here, or in .ci/planted_checks.py (a fault
 planted in the file, or in a package built from it, or, for a check script, a
 fault the check must catch); --coverage lists the files and what names each,
-and a run fails before planting anything while one is named by none.
+and a run fails before planting anything while one is named by none and is
+not listed in AWAITING (which every run prints).
 
 Works on a copy of the source tree in a temporary folder, built as the README's
 test command builds it (Release, static) and, for the faults that only the
