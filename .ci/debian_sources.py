@@ -6,11 +6,16 @@ where no key is named) as one deb822 file, for both binary and source
 packages. Other archives configured on the machine are left out, so that a
 private apt for another architecture asks only Debian.
 
-    python3 .ci/debian_sources.py > DIR/debian.sources
+    python3 .ci/debian_sources.py [ROOT] > DIR/debian.sources
+
+ROOT is the folder whose etc/apt is read (default /; tests/debian_sources_test.py
+gives its own).
 """
 
 import glob
+import os
 import re
+import sys
 
 KEYRING = "/usr/share/keyrings/debian-archive-keyring.gpg"
 
@@ -21,8 +26,9 @@ def is_debian(uris, signed_by):
     return all(re.search(r"/debian(-security)?/?$", uri) for uri in uris)
 
 
-def entries():
-    for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+def entries(root):
+    apt = os.path.join(root, "etc", "apt")
+    for path in sorted(glob.glob(os.path.join(apt, "sources.list.d", "*.sources"))):
         for stanza in re.split(r"\n\s*\n", open(path).read()):
             fields = {}
             for line in stanza.splitlines():
@@ -34,7 +40,8 @@ def entries():
             uris = fields["uris"].split()
             if is_debian(uris, fields.get("signed-by", "")):
                 yield uris, fields.get("suites", "").split(), fields.get("components", "").split()
-    for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+    for path in [os.path.join(apt, "sources.list")] + sorted(
+            glob.glob(os.path.join(apt, "sources.list.d", "*.list"))):
         try:
             lines = open(path).read().splitlines()
         except FileNotFoundError:
@@ -52,7 +59,7 @@ def entries():
 def main():
     seen = set()
     stanzas = []
-    for uris, suites, components in entries():
+    for uris, suites, components in entries(sys.argv[1] if len(sys.argv) > 1 else "/"):
         key = (tuple(uris), tuple(suites), tuple(components))
         if key in seen or not suites:
             continue

@@ -7,7 +7,7 @@ check report success after a failed step (no `set -euo pipefail`, a
 `git diff` without its exit code, clang-format without --Werror).
 
     python3 .ci/planted_checks.py [--check NAME] [--only SUBSTRING] [--baseline]
-                                  [--skip-lint] [--build DIR] [--debs DIR]
+                                  [--skip-lint | --lint-only] [--build DIR] [--debs DIR]
 
   --check NAME      only the faults of the check .ci/NAME
   --only SUBSTRING  only the faults whose name holds it
@@ -17,6 +17,8 @@ check report success after a failed step (no `set -euo pipefail`, a
   --skip-lint       leave out the reading of the scripts, so that only the
                     runs on planted faults judge (tests/planted_faults.py
                     plants slips in the checks this way)
+  --lint-only       only the reading of the scripts (tests/planted_faults.py
+                    plants the slips it reads this way)
   --build DIR       a build folder with the programs DCT-II and dctref, for
                     check-readme --local (default: build; made in a scratch
                     folder when it lacks them)
@@ -308,10 +310,18 @@ def main():
     parser.add_argument("--check", default="", help="only the faults of this check")
     parser.add_argument("--only", default="", help="only faults whose name holds this")
     parser.add_argument("--baseline", action="store_true")
-    parser.add_argument("--skip-lint", action="store_true")
+    lint_choice = parser.add_mutually_exclusive_group()
+    lint_choice.add_argument("--skip-lint", action="store_true")
+    lint_choice.add_argument("--lint-only", action="store_true")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--debs", default=os.path.join(ROOT, "build", "debs"))
     args = parser.parse_args()
+    if args.lint_only:
+        problems = lint()
+        for problem in problems:
+            print(f"lint: {problem}")
+        print(f"lint: {len(problems)} slips read in the bash scripts of .ci/")
+        return 1 if problems else 0
     faults = [f for f in FAULTS if args.only in f[0] and (not args.check or f[1][0] == args.check)]
     if not faults:
         sys.exit("no fault chosen")

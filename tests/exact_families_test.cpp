@@ -21,6 +21,7 @@
 // wherever one holds (the two must then agree, which checks the references
 // too). A coefficient that neither decides fails the test.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <mpfr.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -775,6 +776,64 @@ TEST(ExactMemoryTest, EveryAllocationFailureIsReported) {
     std::cout << failures << " limits too small, each reported as DCT_II_ERROR_MEMORY\n";
 }
 
+// The bytes this process holds from malloc, mapped blocks included.
+std::size_t HeldBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// DCT_II_exact(3) promises that the tables kept between calls cover at most
+// 24 sizes and 256 MiB. Impulse tables of 26 odd sizes just above 2^16, whose
+// tables (about 15 MiB each) together pass both bounds: after every call the
+// memory held beyond what the test itself holds stays within 256 MiB (and a
+// little for the allocator), while every coefficient sampled is the closed
+// form's, and a size whose tables were dropped, or kept, is transformed to
+// the same bits again.
+TEST(ExactCacheTest, TablesKeptBetweenCallsStayWithinTheirBound) {
+    if (RunsThroughEmulator() || kSlowBuild)
+        GTEST_SKIP() << "26 transforms at N = 2^16 too slow here";
+    constexpr std::size_t kPromisedBytes = std::size_t{256} << 20;
+    constexpr std::size_t kAllocatorSlack = std::size_t{4} << 20;
+    constexpr int kSizes = 26;
+    const std::size_t before = HeldBytes();
+    std::vector<double> first, last;
+    std::size_t first_tables = 0, most_held = 0;
+    for (int i = 0; i < kSizes; ++i) {
+        const std::int64_t n = (std::int64_t{1} << 16) + 2 * i + 1;
+        std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+        x[0] = 1.0;
+        std::vector<double> y = Exact(x);
+        for (const std::int64_t k : {std::int64_t{0}, std::int64_t{1}, n / 3, n / 2, n - 1}) {
+            ASSERT_EQ(Bits(y[static_cast<std::size_t>(k)]), Bits(RoundedCosineForm(k, n, false)))
+                << "N = " << n << ", k = " << k << ": " << Hex(y[static_cast<std::size_t>(k)]);
+        }
+        if (i == 0) first = y;
+        if (i == kSizes - 1) last = y;
+        x = {};
+        y = {};
+        const std::size_t now = HeldBytes();
+        const std::size_t held = now > before ? now - before : 0;
+        if (i == 0) first_tables = held;
+        most_held = std::max(most_held, held);
+        ASSERT_LE(held, kPromisedBytes + kAllocatorSlack)
+            << "after " << i + 1 << " sizes the tables kept hold " << held << " bytes";
+    }
+    // Otherwise the bound could not have been passed, and the test shows nothing.
+    ASSERT_GT(first_tables * kSizes, kPromisedBytes + kPromisedBytes / 4)
+        << "the first size's tables take only " << first_tables << " bytes";
+    for (const auto &[n, expected] : {std::pair{(std::int64_t{1} << 16) + 1, &first},
+                                      std::pair{(std::int64_t{1} << 16) + 2 * kSizes - 1, &last}}) {
+        std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+        x[0] = 1.0;
+        const std::vector<double> again = Exact(x);
+        for (std::size_t k = 0; k < again.size(); ++k) {
+            ASSERT_EQ(Bits(again[k]), Bits((*expected)[k])) << "N = " << n << ", k = " << k;
+        }
+    }
+    std::cout << "tables of " << kSizes << " sizes, " << first_tables / 1024
+              << " KiB each: at most " << most_held / 1024 << " KiB held between calls\n";
+}
+
 #else
 
 // The sanitizers reserve far more address space than any useful limit.
@@ -783,6 +842,10 @@ TEST(ExactMemoryTest, AllocationFailureReturnsMemoryErrorAndLeavesTheBlock) {
 }
 TEST(ExactMemoryTest, EveryAllocationFailureIsReported) {
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
+}
+// And they keep freed memory back: malloc's count is not the tables'.
+TEST(ExactCacheTest, TablesKeptBetweenCallsStayWithinTheirBound) {
+    GTEST_SKIP() << "the sanitizers' allocator does not count what malloc holds";
 }
 
 #endif  // DCT_II_TEST_SANITIZED

@@ -5,9 +5,18 @@ in the sources, the version header, the manual pages or the packaging must be
 caught by the test suite: the build fails, or some test does (CTest stops at
 the first failing test, which is enough to know). A fault in one of CI's
 check scripts (.ci/check-NAME) must be caught by .ci/planted_checks.py: with
-it, the check passes on a fault planted for the check.
+it, the check passes on a fault planted for the check. A fault in another of
+CI's files (or one that a CI step, not the suite, exists to catch) must make
+that step fail, saying what it exists to say.
 
-    python3 tests/planted_faults.py [--only SUBSTRING]
+    python3 tests/planted_faults.py [--only SUBSTRING] [--coverage]
+
+Every source, build, packaging and CI file that git tracks, and every manual
+page, must be named by a fault: here, or in .ci/planted_checks.py (a fault
+planted in the file, or in a package built from it, or, for a check script, a
+fault the check must catch); --coverage lists the files and what names each,
+and a run fails before planting anything while one is named by none and is
+not listed in AWAITING (which every run prints).
 
 Works on a copy of the source tree in a temporary folder, built as the README's
 test command builds it (Release, static) and, for the faults that only the
@@ -17,6 +26,7 @@ every fault is caught, 1 when one survives, 2 when the unchanged tree fails.
 """
 
 import argparse
+import importlib.util
 import os
 import re
 import shutil
@@ -31,6 +41,11 @@ SOURCE = "DCT-II.cpp"
 # The suite's long correctly rounded reference cases (a regular expression of
 # CTest names).
 LONG_REFERENCES = "^(EveryCoefficient|LargeSampled)/"
+# The suite's tests that take seconds (a regular expression of CTest names):
+# run once the others pass.
+SLOW_TESTS = (r"^(FamilyTest\.(Random|Structured)TablesMatchTheDirectSums|family_reference_[a-z]+_[0-9]|"
+              r"ExactCacheTest\.TablesKeptBetweenCallsStayWithinTheirBound|"
+              r"LocaleTest\.CommaDecimalLocaleLeavesTheReportUnchanged)$")
 
 BUILDS = {
     "release": ["-DDCT_II_BUILD_BENCHMARKS=OFF"],
@@ -38,9 +53,13 @@ BUILDS = {
                  "-DDCT_II_BUILD_BENCHMARKS=OFF"],
 }
 
-# (name, [(text, replacement), ...], build[, file]). Each text must occur
-# exactly once; the file is DCT-II.cpp unless named. The build "checks" means
-# no build: the file is a check script of .ci/, run by .ci/planted_checks.py.
+# (name, [(text, replacement), ...], build[, file[, command, expected]]). Each
+# text must occur exactly once; the file is DCT-II.cpp unless named. The build
+# "checks" means no build: the file is a check script of .ci/, run by
+# .ci/planted_checks.py. The build "ci" means no build either: the command, a
+# step of CI run in the copy of the tree ({build} stands for the release
+# build's folder), must pass on the unchanged tree and fail on the fault with
+# a line of its output matching the regular expression expected.
 EXACT = "DCT-II-exact.cpp"
 ENGINE = "engine/engine.cpp"
 FAMILY = "DCT-II-family.cpp"
@@ -48,6 +67,11 @@ DCTREF = "dctref.cpp"
 VERSION_H = "cmake/DCT-II-version.h.in"
 SYMBOLS = "debian/libdct-ii1.symbols"
 PKG_CONFIG = "cmake/dct-ii.pc.in"
+# CI's reading of its bash scripts, and its check scripts on faults planted
+# for them (both .ci/planted_checks.py).
+LINT = [sys.executable, ".ci/planted_checks.py", "--lint-only"]
+NOT_STRICT = r"its first command is not `set -euo pipefail`"
+PLANTED_CHECKS = [sys.executable, ".ci/planted_checks.py", "--skip-lint"]
 FAULTS = [
     ("sum starts at -0.0", [("double sum = +0.0;", "double sum = -0.0;")], "release"),
     ("factor 2 inside the sum",
@@ -323,6 +347,117 @@ FAULTS = [
      [("git diff --exit-code --", "git diff --")], "checks", ".ci/check-golden"),
     ("CI: check-format's clang-format without --Werror",
      [("clang-format --dry-run --Werror", "clang-format --dry-run")], "checks", ".ci/check-format"),
+    # Every file named: CI's other scripts, each caught by the CI step that
+    # reads or runs it.
+    ("CI: .ci/run without nounset", [("set -euo pipefail", "set -eo pipefail")], "ci", ".ci/run",
+     LINT, NOT_STRICT),
+    ("CI: install-missing without pipefail", [("set -euo pipefail", "set -eu")], "ci",
+     ".ci/install-missing", LINT, NOT_STRICT),
+    ("CI: test-target without errexit", [("set -euo pipefail", "set -uo pipefail")], "ci",
+     ".ci/test-target", LINT, NOT_STRICT),
+    ("CI: readme-line's target pattern without digits",
+     [("target) pattern='bash \\.ci\\/test-target [a-z0-9]*' ;;",
+       "target) pattern='bash \\.ci\\/test-target [a-z]*' ;;")], "ci", ".ci/readme-line",
+     ["bash", ".ci/check-readme", "--local", "{build}"], r"README\.md: no single target line"),
+    ("CI: readme_blocks.py's check looks only at the Install section",
+     [("if group_of(s, l) is None]", "if s == \"Install\" and group_of(s, l) is None]")], "ci",
+     ".ci/readme_blocks.py", PLANTED_CHECKS + ["--check", "check-readme", "--build", "{build}"],
+     "a README shell block that no group runs: SURVIVES"),
+    ("CI: lib.sh's fail() only prints",
+     [('  echo "$check_name: $*" >&2\n  exit 1\n}', '  echo "$check_name: $*" >&2\n}')], "ci",
+     ".ci/lib.sh", PLANTED_CHECKS + ["--check", "check-static-install", "--only", "minor version"],
+     r"the minor version macro from the patch number: SURVIVES"),
+    ("CI: planted_checks.py takes what a check must say from the start of a line only",
+     [("if re.search(expected, line):", "if re.match(expected, line):")], "ci",
+     ".ci/planted_checks.py", PLANTED_CHECKS + ["--check", "check-format"],
+     r"a line misformatted: fails .* without saying"),
+    ("CI: debian_sources.py leaves out Debian's security archive",
+     [('r"/debian(-security)?/?$"', 'r"/debian/?$"')], "ci", ".ci/debian_sources.py",
+     [sys.executable, "tests/debian_sources_test.py"], r"^FAIL: test_one_line_entries"),
+    ("format: a column limit of 120", [("ColumnLimit: 100", "ColumnLimit: 120")], "ci",
+     ".clang-format", ["bash", ".ci/check-format"], r"\[-Wclang-format-violations\]"),
+    # The cross toolchain files, against dpkg's table of architectures.
+    ("toolchain: arm64 run under the armhf emulator",
+     [("qemu-aarch64-static)", "qemu-arm-static)")], "ci", "cmake/toolchains/aarch64-linux-gnu.cmake",
+     ["bash", ".ci/check-toolchains", "arm64"], r"arm64: qemu-arm-static does not run the C probe"),
+    ("toolchain: armhf built for the soft-float ABI",
+     [("set(DCT_II_TARGET_TRIPLET arm-linux-gnueabihf)", "set(DCT_II_TARGET_TRIPLET arm-linux-gnueabi)")],
+     "ci", "cmake/toolchains/arm-linux-gnueabihf.cmake", ["bash", ".ci/check-toolchains", "armhf"],
+     r"armhf: (the probe does not configure|.* targets arm-linux-gnueabi,)"),
+    ("toolchain: i386 run under the x86-64 emulator",
+     [("qemu-i386-static)", "qemu-x86_64-static)")], "ci", "cmake/toolchains/i686-linux-gnu.cmake",
+     ["bash", ".ci/check-toolchains", "i386"], r"i386: qemu-x86_64-static does not run the C probe"),
+    ("toolchain: ppc64el run under the big-endian emulator",
+     [("qemu-ppc64le-static)", "qemu-ppc64-static)")], "ci",
+     "cmake/toolchains/powerpc64le-linux-gnu.cmake", ["bash", ".ci/check-toolchains", "ppc64el"],
+     r"ppc64el: qemu-ppc64-static does not run the C probe"),
+    ("toolchain: riscv64 run under the 32-bit emulator",
+     [("qemu-riscv64-static)", "qemu-riscv32-static)")], "ci",
+     "cmake/toolchains/riscv64-linux-gnu.cmake", ["bash", ".ci/check-toolchains", "riscv64"],
+     r"riscv64: qemu-riscv32-static does not run the C probe"),
+    ("toolchain: s390x built for 31-bit s390",
+     [("set(DCT_II_TARGET_TRIPLET s390x-linux-gnu)", "set(DCT_II_TARGET_TRIPLET s390-linux-gnu)")],
+     "ci", "cmake/toolchains/s390x-linux-gnu.cmake", ["bash", ".ci/check-toolchains", "s390x"],
+     r"s390x: (the probe does not configure|.* targets s390-linux-gnu,)"),
+    ("toolchain: C++ compiled by the cross C compiler",
+     [("set(CMAKE_CXX_COMPILER ${DCT_II_TARGET_TRIPLET}-g++)",
+       "set(CMAKE_CXX_COMPILER ${DCT_II_TARGET_TRIPLET}-gcc)")], "ci",
+     "cmake/toolchains/debian-cross.cmake", ["bash", ".ci/check-toolchains", "arm64"],
+     r"arm64: the probe does not build"),
+    ("CI: scipy_family.py's tolerance without its eps",
+     [("                        if not error <= 4 * len(table) * EPS:\n"
+       "                            failures.append(f\"{name}, N = {len(table)}: dctref differs from \"",
+       "                        if not error <= 4 * len(table):\n"
+       "                            failures.append(f\"{name}, N = {len(table)}: dctref differs from \"")],
+     "ci", ".ci/scipy_family.py",
+     PLANTED_CHECKS + ["--check", "check-scipy", "--only", "normalisations swapped"],
+     r"normalisations swapped: SURVIVES"),
+    ("CI: check-toolchains without pipefail", [("set -euo pipefail", "set -eu")], "ci",
+     ".ci/check-toolchains", LINT, NOT_STRICT),
+    ("tests' build: the one-sample program's path names the two-sample build",
+     [('DCT_II_ONE_SAMPLE_PROGRAM="$<TARGET_FILE:DCT-II-one-sample>"',
+       'DCT_II_ONE_SAMPLE_PROGRAM="$<TARGET_FILE:DCT-II-two-samples>"')], "release",
+     "tests/CMakeLists.txt"),
+    # The bound of the correctly rounded routine's table cache.
+    ("exact: the table cache evicts for its entry count only",
+     [("(idle_bytes <= kCacheBytes && cache_used < kCacheEntries)", "(cache_used < kCacheEntries)")],
+     "release", "engine/tables.cpp"),
+    ("exact: the table cache's bound in bytes 1 GiB",
+     [("kCacheBytes = std::size_t{256} << 20;", "kCacheBytes = std::size_t{1} << 30;")], "release",
+     "engine/tables.h"),
+    # Declarations that drift from their definitions.
+    ("header: the argument check declared with a 64-bit count",
+     [("int ArgumentStatus(std::int32_t count,", "int ArgumentStatus(std::int64_t count,")],
+     "release", "DCT-II-arguments.h"),
+    ("header: the one-double decision declared to take its result by value",
+     [("double bound, double &result);", "double bound, double result);")], "release",
+     "engine/decide.h"),
+    ("header: the exact test's unit power declared an int",
+     [("int &limbs, long &unit_power);", "int &limbs, int &unit_power);")], "release",
+     "engine/exact.h"),
+    ("header: the last resort declared with a 32-bit count of coefficients",
+     [("std::int64_t wanted_count, const OutputScale *scales,",
+       "std::int32_t wanted_count, const OutputScale *scales,")], "release", "engine/last_resort.h"),
+    ("header: the engine's driver declared to take its scaling as an int",
+     [("int CorrectlyRounded(const Shape &shape, Scaling scaling,",
+       "int CorrectlyRounded(const Shape &shape, int scaling,")], "release", "engine/engine.h"),
+    ("header: the direct sum's choice declared with a 32-bit count of members",
+     [("bool UsesDirectSum(std::int64_t count, std::int64_t members, bool bluestein);",
+       "bool UsesDirectSum(std::int64_t count, std::int32_t members, bool bluestein);")], "release",
+     "engine/transform.h"),
+    ("packaging: libdct-ii1 takes every libdct_ii.so*",
+     [("usr/lib/${DEB_HOST_MULTIARCH}/libdct_ii.so.1*", "usr/lib/${DEB_HOST_MULTIARCH}/libdct_ii.so*")],
+     "release", "debian/libdct-ii1.install"),
+    ("packaging: debian/copyright a year before LICENSE",
+     [("Copyright: 2026 The DCT-II authors", "Copyright: 2025 The DCT-II authors")], "release",
+     "debian/copyright"),
+    ("packaging: the source format quilt for a version without a revision",
+     [("3.0 (native)", "3.0 (quilt)")], "release", "debian/source/format"),
+    ("packaging: the CMake package includes its targets by a wrong name",
+     [('include("${CMAKE_CURRENT_LIST_DIR}/DCT-IITargets.cmake")',
+       'include("${CMAKE_CURRENT_LIST_DIR}/DCT-II-Targets.cmake")')], "ci",
+     "cmake/DCT-IIConfig.cmake.in", ["bash", ".ci/check-static-install"],
+     r"c-package-static does not configure"),
     # The family of DCT_II_transform.
     ("family: DCT-III counts x[0] twice",
      [("return shape.sum == Sum::kCosineIII && j == 0;", "return false;")], "release",
@@ -472,6 +607,10 @@ FAULTS = [
 ]
 
 
+# The processors this process may use (as nproc counts them: taskset limits them).
+JOBS = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 2
+
+
 def run(command, cwd=None):
     return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           text=True)
@@ -479,17 +618,23 @@ def run(command, cwd=None):
 
 def build_and_test(build_dir):
     """None when everything passes; otherwise what failed."""
-    built = run(["cmake", "--build", build_dir, "--parallel", str(os.cpu_count() or 2)])
+    built = run(["cmake", "--build", build_dir, "--parallel", str(JOBS)])
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
         return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
     # The long reference cases run in the suite itself; a fault that only
     # they could see is a missing shorter test. A fault that makes a call
     # loop (an exact test that no longer ends the search) fails by the timeout;
-    # no test of the suite takes a tenth of it.
-    tested = run(["ctest", "--test-dir", build_dir, "--no-tests=error", "--stop-on-failure",
-                  "--timeout", "60", "-E", LONG_REFERENCES, "--parallel", str(os.cpu_count() or 2)])
-    if tested.returncode == 0:
+    # no test of the suite takes a tenth of it. The slow tests run after the
+    # others have passed: CTest starts the slowest first, and would otherwise
+    # finish them before it stops for a fault that a quick test has caught.
+    for chosen, no_tests in ((["-E", f"{LONG_REFERENCES}|{SLOW_TESTS}"], "error"),
+                             (["-R", SLOW_TESTS], "ignore")):
+        tested = run(["ctest", "--test-dir", build_dir, f"--no-tests={no_tests}",
+                      "--stop-on-failure", "--timeout", "60", "--parallel", str(JOBS)] + chosen)
+        if tested.returncode != 0:
+            break
+    else:
         return None
     # Only the FAILED list: ctest lists skipped tests the same way.
     failed_part = tested.stdout.partition("The following tests FAILED:")[2]
@@ -520,25 +665,106 @@ def plant(original, replacements, file):
     return text
 
 
+# The files a fault must name: everything git tracks but the tests themselves
+# (their build rules aside), the notes and README, the licence and .gitignore.
+def needs_a_fault(name):
+    if name.startswith("tests/"):
+        return name == "tests/CMakeLists.txt"
+    if name.startswith("doc/"):
+        return re.search(r"\.[1-8]$", name) is not None
+    return name not in ("README.md", "LICENSE", ".gitignore")
+
+
+# Packaged files that .ci/planted_checks.py edits inside a built package, and
+# the file of the tree each one is installed from.
+PACKAGED_FROM = {"dct-ii:usr/share/lintian/overrides/dct-ii": "debian/dct-ii.lintian-overrides"}
+
+
+# Files that need a fault and have none yet, each with why: named at every
+# run, so that the debt stays in sight. The measuring tools run once in CI
+# and report their figures; a fault in them is caught only where a tool
+# checks a result of its own (the accuracy tool's half an ulp), by a run
+# against a faulty library that no step makes yet.
+AWAITING = {name: "a measuring tool: no step yet runs it on a fault" for name in (
+    "bench/CMakeLists.txt", "bench/accuracy.cpp", "bench/dctref_batch.py",
+    "bench/direct_floor.cpp", "bench/direct_floor.h", "bench/empty_program.cpp",
+    "bench/exact_vs_quad.cpp", "bench/exact_vs_quad.py", "bench/family_vs_quad.cpp",
+    "bench/run_cost.py", "bench/speed.py", "bench/transform_bench.cpp")}
+
+
+def planted_checks_faults():
+    spec = importlib.util.spec_from_file_location(
+        "planted_checks", os.path.join(ROOT, ".ci", "planted_checks.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.FAULTS
+
+
+def coverage(files):
+    """For each file that needs a fault, the first fault that names it, or None."""
+    named = {}
+    for fault in FAULTS:
+        named.setdefault(fault[3] if len(fault) > 3 else SOURCE, f"here: {fault[0]}")
+    for name, check, plants in (f[:3] for f in planted_checks_faults()):
+        named.setdefault(f".ci/{check[0]}", f".ci/planted_checks.py, a fault it must catch: {name}")
+        for file, old, _ in plants:
+            if file.startswith("deb:"):
+                file = PACKAGED_FROM.get(file[4:], file)
+            if old is not None:
+                named.setdefault(file, f".ci/planted_checks.py: {name}")
+    return {name: named.get(name) for name in files if needs_a_fault(name)}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--only", default="", help="plant only faults whose name contains this")
+    parser.add_argument("--coverage", action="store_true",
+                        help="list the files that need a fault and what names each, and stop")
     args = parser.parse_args()
     faults = [fault for fault in FAULTS if args.only in fault[0]]
 
     files = run(["git", "ls-files"], cwd=ROOT).stdout.split()
+    covered = coverage(files)
+    awaiting = sorted(name for name, by in covered.items() if by is None and name in AWAITING)
+    unnamed = sorted(name for name, by in covered.items() if by is None and name not in AWAITING)
+    if args.coverage:
+        for name, by in sorted(covered.items()):
+            print(f"{name}: {by or ('awaiting: ' + AWAITING[name] if name in AWAITING else 'NO FAULT')}")
+    if awaiting:
+        print(f"{len(awaiting)} files await a fault: {', '.join(awaiting)}")
+    if unnamed:
+        print(f"{len(unnamed)} files need a fault and no fault names them: {', '.join(unnamed)}")
+        # --only plants some faults, whatever the rest covers.
+        if args.coverage or not args.only:
+            return 2
+    else:
+        print(f"each of the {len(covered) - len(awaiting)} other source, build, packaging and CI "
+              "files and manual pages is named by a fault")
+    if args.coverage:
+        return 0
+
     with tempfile.TemporaryDirectory() as scratch:
         source_dir = os.path.join(scratch, "src")
         for name in files:
             os.makedirs(os.path.dirname(os.path.join(source_dir, name)), exist_ok=True)
             shutil.copy2(os.path.join(ROOT, name), os.path.join(source_dir, name))
+        # CI's steps list the files through git, as in a checkout.
+        git = ["git", "-c", "init.defaultBranch=main"]
+        if run(git + ["init", "-q"], cwd=source_dir).returncode or \
+                run(git + ["add", "-A"], cwd=source_dir).returncode:
+            sys.exit(f"git init or git add failed in {source_dir}")
+        release_dir = os.path.join(scratch, "release")
+
+        def ci_command(fault):
+            return [word.replace("{build}", release_dir) for word in fault[4]]
         originals = {}
         for fault in faults:
             name = fault[3] if len(fault) > 3 else SOURCE
             with open(os.path.join(source_dir, name)) as f:
                 originals[name] = f.read()
 
-        builds = sorted({fault[2] for fault in faults} - {"checks"})
+        builds = sorted({fault[2] for fault in faults} - {"checks", "ci"}
+                        | {"release" for f in faults if f[2] == "ci" and "{build}" in str(f[4])})
         for build in builds:
             build_dir = os.path.join(scratch, build)
             configured = run(["cmake", "-S", source_dir, "-B", build_dir,
@@ -552,6 +778,11 @@ def main():
             if survives is not False:
                 print(f"{check} misses a fault planted for it in the unchanged tree: {line}")
                 return 2
+        for command in sorted({tuple(ci_command(f)) for f in faults if f[2] == "ci"}):
+            done = run(list(command), cwd=source_dir)
+            if done.returncode != 0:
+                print(f"{' '.join(command)} fails on the unchanged tree:\n{done.stdout[-2000:]}")
+                return 2
 
         survivors = 0
         for fault in faults:
@@ -560,7 +791,17 @@ def main():
             path = os.path.join(source_dir, file)
             with open(path, "w") as f:
                 f.write(plant(originals[file], replacements, file))
-            if build == "checks":
+            if build == "ci":
+                done = run(ci_command(fault), cwd=source_dir)
+                said = [line for line in done.stdout.splitlines() if re.search(fault[5], line)]
+                if done.returncode != 0 and said:
+                    verdict = f"caught (status {done.returncode}: {said[0].strip()[:120]})"
+                else:
+                    survivors += 1
+                    verdict = ("SURVIVES: the step passes" if done.returncode == 0 else
+                               f"fails (status {done.returncode}) without saying /{fault[5]}/: "
+                               + " | ".join(done.stdout.strip().splitlines()[-3:]))
+            elif build == "checks":
                 survives, line = fault_in_check_survives(source_dir, os.path.basename(file))
                 if survives:
                     let_through = line.split(": SURVIVES")[0]
@@ -573,7 +814,10 @@ def main():
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
-            where = "planted_checks.py" if build == "checks" else f"{build} build"
+            # A CI step is named by its script (the command's second word).
+            where = {"checks": "planted_checks.py",
+                     "ci": os.path.basename(fault[4][1]) if build == "ci" else ""}.get(
+                         build, f"{build} build")
             print(f"{name} ({where}): {verdict}", flush=True)
             with open(path, "w") as f:
                 f.write(originals[file])

@@ -5,6 +5,7 @@
 // output; the Debian symbols file against the changelog entry that introduced
 // each routine; the development package's dependencies; and the pkg-config
 // module, installed into a fresh prefix, against the files it must point to.
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -180,6 +181,83 @@ TEST(DebianTest, TheDevelopmentPackageDependsOnWhatItsFilesNeed) {
         }
     }
     EXPECT_TRUE(found) << "debian/control has no libdct-ii-dev";
+}
+
+// The library's files of a shared build, by the SONAME rule: the runtime
+// package holds the SONAME's link and the real file, the development package
+// the link that -ldct_ii follows and the static library. Each of those files
+// must be matched by exactly the right package's install file, its patterns
+// read as dh_install reads them (shell globs, a folder taking everything
+// under it).
+TEST(DebianTest, EachLibraryFileIsInstalledByItsOwnPackage) {
+    const std::string major = std::to_string(DCT_II_VERSION_MAJOR);
+    const std::string runtime = "libdct-ii" + major;
+    const std::string lib = "usr/lib/x86_64-linux-gnu/";
+    const std::map<std::string, std::string> owner = {
+        {lib + "libdct_ii.so." + major, runtime},
+        {lib + "libdct_ii.so." + kVersion, runtime},
+        {lib + "libdct_ii.so", "libdct-ii-dev"},
+        {lib + "libdct_ii.a", "libdct-ii-dev"},
+    };
+    for (const auto &[file, expected] : owner) {
+        std::vector<std::string> packages;
+        for (const std::string &package :
+             {std::string("dct-ii"), runtime, std::string("libdct-ii-dev")}) {
+            for (std::string pattern :
+                 Lines(ReadText(kSource + "/debian/" + package + ".install"))) {
+                const std::string arch = "${DEB_HOST_MULTIARCH}";
+                if (const std::size_t at = pattern.find(arch); at != std::string::npos) {
+                    pattern.replace(at, arch.size(), "x86_64-linux-gnu");
+                }
+                const bool folder = !pattern.empty() && pattern.back() == '/';
+                const bool matched =
+                    folder ? file.compare(0, pattern.size(), pattern) == 0
+                           : fnmatch(pattern.c_str(), file.c_str(), FNM_PATHNAME) == 0;
+                if (matched) packages.push_back(package);
+            }
+        }
+        EXPECT_EQ(packages, std::vector<std::string>{expected}) << file;
+    }
+}
+
+// debian/copyright gives the licence of LICENSE, the one every source's SPDX
+// line names, with LICENSE's copyright line and text.
+TEST(DebianTest, TheCopyrightFileGivesTheLicenceFile) {
+    const std::vector<std::string> licence = Lines(ReadText(kSource + "/LICENSE"));
+    ASSERT_GE(licence.size(), 4u);
+    EXPECT_EQ(licence[0], "MIT License");
+    const std::string prefix = "Copyright (c) ";
+    ASSERT_EQ(licence[2].compare(0, prefix.size(), prefix), 0) << licence[2];
+    std::vector<std::string> licence_text(licence.begin() + 4, licence.end());
+    const std::string spdx = "SPDX-License-Identifier: MIT";
+    for (const char *source : {"/DCT-II.cpp", "/DCT-II.h", "/dctref.cpp", "/CMakeLists.txt"}) {
+        EXPECT_NE(ReadText(kSource + source).find(spdx), std::string::npos) << source;
+    }
+
+    const std::vector<std::string> lines = Lines(ReadText(kSource + "/debian/copyright"));
+    const auto files = std::find(lines.begin(), lines.end(), "Files: *");
+    ASSERT_NE(files, lines.end()) << "debian/copyright has no Files: * paragraph";
+    ASSERT_GE(lines.end() - files, 3);
+    EXPECT_EQ(files[1], "Copyright: " + licence[2].substr(prefix.size()));
+    EXPECT_EQ(files[2], "License: MIT");
+    const auto text = std::find(files + 3, lines.end(), "License: MIT");
+    ASSERT_NE(text, lines.end()) << "debian/copyright has no stand-alone MIT licence paragraph";
+    std::vector<std::string> unfolded;  // " ." is an empty line, " x" the line x
+    for (auto line = text + 1; line != lines.end() && !line->empty() && (*line)[0] == ' '; ++line) {
+        unfolded.push_back(*line == " ." ? "" : line->substr(1));
+    }
+    EXPECT_EQ(unfolded, licence_text);
+}
+
+// dpkg-source's rule: a native package's version has no Debian revision, a
+// non-native one has (1.2.0 against 1.2.0-1).
+TEST(DebianTest, TheSourceFormatAgreesWithTheVersion) {
+    const std::vector<std::string> format = Lines(ReadText(kSource + "/debian/source/format"));
+    const std::vector<ChangelogEntry> entries = Changelog();
+    ASSERT_FALSE(entries.empty());
+    const bool revision = entries.front().version.find('-') != std::string::npos;
+    EXPECT_EQ(format, std::vector<std::string>{revision ? "3.0 (quilt)" : "3.0 (native)"})
+        << "version " << entries.front().version;
 }
 
 // The manual pages: the version in the title line, and each example's
