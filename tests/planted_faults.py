@@ -604,6 +604,46 @@ FAULTS = [
      "release", "doc/DCT_II_transform.3"),
     ("man: DCT_II_transform(3)'s status for a DCT-I of one sample off by one",
      [('.BR DCT_II_ERROR_SIZE " (7)"', '.BR DCT_II_ERROR_SIZE " (8)"')], "release", "doc/DCT_II_transform.3"),
+    # The Python module's headers, build and packaging.
+    ("python: a parser declared with another count type",
+     [("bool ParseWorkers(PyObject *workers, int *count);", "bool ParseWorkers(PyObject *workers, long *count);")],
+     "release", "python/arguments.h"),
+    ("python: the n-dimensional docstring promises the whole sum",
+     [('"NOT the correctly rounded value of the whole separable transform: it carries\\n"',
+       '"the correctly rounded value of the whole separable transform: it carries\\n"')],
+     "release", "python/docstrings.h"),
+    ("python: an element reader declared with an int count",
+     [("bool ReadExactly(Element element, const char *first, std::ptrdiff_t stride, std::ptrdiff_t count,",
+       "bool ReadExactly(Element element, const char *first, std::ptrdiff_t stride, int count,")],
+     "release", "python/element.h"),
+    ("python: the axis error declared with an int axis",
+     [("PyObject *AxisOutOfRange(Py_ssize_t axis, int dimensions);",
+       "PyObject *AxisOutOfRange(int axis, int dimensions);")], "release", "python/errors.h"),
+    ("python: a DCT-I of one sample a SystemError",
+     [("    if (result.status == DCT_II_ERROR_SIZE)\n", "    if (false)\n")], "release",
+     "python/errors.cpp"),
+    ("python: two dimensions at most",
+     [("constexpr int kMaxDimensions = 64;", "constexpr int kMaxDimensions = 2;")], "release",
+     "python/lines.h"),
+    ("python: NumPy's table defined in every file",
+     [("#ifndef DCTREF_IMPORTS_NUMPY\n#define NO_IMPORT_ARRAY\n#endif\n", "")], "release",
+     "python/numpy_api.h"),
+    ("python: the samples' reader declared on a constant",
+     [("bool ReadSamples(PyObject *x, Samples *samples);", "bool ReadSamples(PyObject *x, const Samples *samples);")],
+     "release", "python/samples.h"),
+    ("python: the module built under another name",
+     [("  OUTPUT_NAME dctref\n", "  OUTPUT_NAME dctref_module\n")], "release", "python/CMakeLists.txt"),
+    ("python: pip's build without the engine's sources",
+     [('glob.glob("engine/*.cpp", root_dir=HERE)', 'glob.glob("engine/t*.cpp", root_dir=HERE)')], "release",
+     "setup.py"),
+    ("python: pip's build on another backend",
+     [('build-backend = "setuptools.build_meta"', 'build-backend = "setuptools.build_meta:__legacy__"')],
+     "release", "pyproject.toml"),
+    ("python: the package installs the module into site-packages",
+     [("usr/lib/python3/dist-packages/dctref.cpython-*.so", "usr/lib/python3/site-packages/dctref.cpython-*.so")],
+     "release", "debian/python3-dctref.install"),
+    ("python: the package ships no notes",
+     [("doc/python.md", "doc/python.txt")], "release", "debian/python3-dctref.docs"),
 ]
 
 
@@ -689,7 +729,8 @@ AWAITING = {name: "a measuring tool: no step yet runs it on a fault" for name in
     "bench/CMakeLists.txt", "bench/accuracy.cpp", "bench/dctref_batch.py",
     "bench/direct_floor.cpp", "bench/direct_floor.h", "bench/empty_program.cpp",
     "bench/exact_vs_quad.cpp", "bench/exact_vs_quad.py", "bench/family_vs_quad.cpp",
-    "bench/run_cost.py", "bench/speed.py", "bench/transform_bench.cpp")}
+    "bench/run_cost.py", "bench/speed.py", "bench/transform_bench.cpp", "bench/python_speed.py",
+    "bench/transform_lines.cpp")}
 
 
 def planted_checks_faults():
