@@ -15,10 +15,6 @@ import os
 import platform
 import re
 
-import numpy
-from setuptools import Extension, setup
-from setuptools.command.build_ext import build_ext
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -28,24 +24,6 @@ def project_version():
     if not found:
         raise SystemExit("CMakeLists.txt: no project(DCT-II VERSION ...)")
     return found.groups()
-
-
-class BuildWithVersionHeader(build_ext):
-    """Writes DCT-II-version.h from its CMake template, as CMake would, first."""
-
-    def run(self):
-        major, minor, patch = project_version()
-        with open(os.path.join(HERE, "cmake", "DCT-II-version.h.in")) as f:
-            text = f.read()
-        for name, value in (("MAJOR", major), ("MINOR", minor), ("PATCH", patch)):
-            text = text.replace(f"@PROJECT_VERSION_{name}@", value)
-        include = os.path.join(self.build_temp, "include")
-        os.makedirs(include, exist_ok=True)
-        with open(os.path.join(include, "DCT-II-version.h"), "w") as f:
-            f.write(text)
-        for extension in self.extensions:
-            extension.include_dirs.append(include)
-        super().run()
 
 
 def library_sources():
@@ -65,7 +43,30 @@ flags = ["-std=c++17", "-ffp-contract=off", "-fno-fast-math", "-fno-builtin-cos"
 if re.fullmatch(r"i[3-6]86", platform.machine()):
     flags += ["-msse2", "-mfpmath=sse"]
 
-if __name__ == "__main__":
+def main():
+    # Imported here, so that the tests can read the source lists above
+    # without setuptools or numpy.
+    import numpy
+    from setuptools import Extension, setup
+    from setuptools.command.build_ext import build_ext
+
+    class BuildWithVersionHeader(build_ext):
+        """Writes DCT-II-version.h from its CMake template, as CMake would, first."""
+
+        def run(self):
+            major, minor, patch = project_version()
+            with open(os.path.join(HERE, "cmake", "DCT-II-version.h.in")) as f:
+                text = f.read()
+            for name, value in (("MAJOR", major), ("MINOR", minor), ("PATCH", patch)):
+                text = text.replace(f"@PROJECT_VERSION_{name}@", value)
+            include = os.path.join(self.build_temp, "include")
+            os.makedirs(include, exist_ok=True)
+            with open(os.path.join(include, "DCT-II-version.h"), "w") as f:
+                f.write(text)
+            for extension in self.extensions:
+                extension.include_dirs.append(include)
+            super().run()
+
     os.makedirs(os.path.join(HERE, "build-python"), exist_ok=True)
     setup(
         name="dctref",
@@ -84,3 +85,7 @@ if __name__ == "__main__":
         options={"build": {"build_base": "build-python"},
                  "egg_info": {"egg_base": "build-python"}},
     )
+
+
+if __name__ == "__main__":
+    main()
