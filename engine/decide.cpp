@@ -31,13 +31,7 @@ double RoundQuotient(const Limb *limbs, const int count, const long exponent,
         m[i + 2] |= v >> 9;
     }
     // Long division by the divisor, from the top limb down.
-    __extension__ typedef unsigned __int128 Wide;
-    Wide remainder = 0;
-    for (int i = wide - 1; i >= 0; --i) {
-        const Wide part = (remainder << 64) | m[i];
-        m[i] = static_cast<Limb>(part / divisor);
-        remainder = part % divisor;
-    }
+    const std::uint64_t remainder = DivideLimbs(m, wide, divisor);
     // 2q + t, still a magnitude, then its sign.
     for (int i = wide - 1; i > 0; --i) m[i] = (m[i] << 1) | (m[i - 1] >> 63);
     m[0] = (m[0] << 1) | (remainder != 0 ? 1u : 0u);

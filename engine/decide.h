@@ -43,7 +43,7 @@ constexpr int kMaxRoundLimbs = kMaxExactLimbs + 3;
 
 // An exact integer held in `count` limbs of two's complement, times 2^exponent.
 double RoundInteger(const Limb *limbs, int count, long exponent);
-// The same for (that integer) / divisor, divisor in [1, 2^63).
+// The same for (that integer) / divisor, divisor in [1, 2^47).
 double RoundQuotient(const Limb *limbs, int count, long exponent, std::uint64_t divisor);
 
 template <int L>

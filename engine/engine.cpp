@@ -176,6 +176,11 @@ bool Decide(const double r, const double e, const double b, const int scale,
 // interval is too wide or L too large.
 bool OnLattice(const double r, const double e, const double b, const int scale,
                const std::uint64_t root, const long unit, double &result) {
+#if !defined(__SIZEOF_INT128__)
+    // No 128-bit integers on this target: the last resort finds the point.
+    (void)r, (void)e, (void)b, (void)scale, (void)root, (void)unit, (void)result;
+    return false;
+#else
     const double steps = dct_ii_engine::Up(std::ldexp(
         dct_ii_engine::Up(b * static_cast<double>(root)), scale - static_cast<int>(unit) + 3));
     if (!(steps < 1.0)) return false;  // 2 b in steps below 1/4
@@ -203,6 +208,7 @@ bool OnLattice(const double r, const double e, const double b, const int scale,
     limbs[2] = lattice_point < 0 ? ~Limb{0} : 0;
     result = dct_ii_engine::RoundQuotient(limbs, 3, unit, root);
     return true;
+#endif
 }
 
 // The index of 1/sqrt(root) among the plan's constants: root = C, 2C or 4C.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/decide.h"
+#include "engine/shape.h"
 
 namespace dct_ii_engine {
 
@@ -165,15 +166,13 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
 std::int64_t PowerMod(std::int64_t base, std::int64_t exponent, const std::int64_t modulus) {
-    Wide result = 1 % static_cast<Wide>(modulus), b = static_cast<Wide>(base % modulus);
+    std::int64_t result = 1 % modulus, b = base % modulus;
     for (; exponent > 0; exponent >>= 1) {
-        if ((exponent & 1) != 0) result = result * b % static_cast<Wide>(modulus);
-        b = b * b % static_cast<Wide>(modulus);
+        if ((exponent & 1) != 0) result = MulMod(result, b, modulus);
+        b = MulMod(b, b, modulus);
     }
-    return static_cast<std::int64_t>(result);
+    return result;
 }
 
 // a^-1 mod m, gcd(a, m) = 1.
@@ -217,9 +216,7 @@ std::int64_t Lift(const std::int64_t g, const std::int64_t q, const std::int64_t
     const std::int64_t rest = d / q;
     if (rest == 1) return ((g % q) + q) % q;
     // 1 + rest t = g mod q.
-    const std::int64_t t = static_cast<std::int64_t>(static_cast<Wide>(((g - 1) % q + q) % q) *
-                                                     static_cast<Wide>(InverseMod(rest % q, q)) %
-                                                     static_cast<Wide>(q));
+    const std::int64_t t = MulMod(((g - 1) % q + q) % q, InverseMod(rest % q, q), q);
     return 1 + rest * t;
 }
 
@@ -290,8 +287,7 @@ bool OnRootLine(const ExactTerm *terms, const std::int64_t term_count, const std
         const int chi = Kronecker(discriminant, g);
         for (std::int64_t t = 0; t < term_count; ++t) {
             twisted[2 * t] = terms[t];
-            twisted[2 * t].exponent = static_cast<std::int64_t>(
-                static_cast<Wide>(terms[t].exponent) * static_cast<Wide>(g) % static_cast<Wide>(d));
+            twisted[2 * t].exponent = MulMod(terms[t].exponent, g, d);
             twisted[2 * t + 1] = terms[t];
             if (chi > 0) twisted[2 * t + 1].significand = -terms[t].significand;
         }

@@ -264,18 +264,29 @@ inline Fixed<L> RealOfProductFloor(const Complex<L> &a, const Complex<L> &w) {
     return DropTwiddleShift<L>(rr);
 }
 
-// floor(a / divisor) for 1 <= divisor < 2^63: an error in (-1, 0].
+// limbs[0 .. count) /= divisor in place, a magnitude, for 1 <= divisor <
+// 2^47; returns the remainder. Sixteen bits at a time, so that each partial
+// dividend, below 2^63, fits 64-bit integers on every target.
+inline std::uint64_t DivideLimbs(Limb *limbs, const int count, const std::uint64_t divisor) {
+    std::uint64_t remainder = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        Limb quotient = 0;
+        for (int shift = 48; shift >= 0; shift -= 16) {
+            const std::uint64_t part = (remainder << 16) | ((limbs[i] >> shift) & 0xffffu);
+            quotient |= (part / divisor) << shift;
+            remainder = part % divisor;
+        }
+        limbs[i] = quotient;
+    }
+    return remainder;
+}
+
+// floor(a / divisor) for 1 <= divisor < 2^47: an error in (-1, 0].
 template <int L>
 inline Fixed<L> DivideFloor(const Fixed<L> &a, const std::uint64_t divisor) {
     const bool negative = IsNegative(a);
     Fixed<L> m = negative ? Negate(a) : a;
-    __extension__ typedef unsigned __int128 Wide;
-    Wide remainder = 0;
-    for (int i = L - 1; i >= 0; --i) {
-        const Wide part = (remainder << 64) | m.limb[i];
-        m.limb[i] = static_cast<Limb>(part / divisor);
-        remainder = part % divisor;
-    }
+    const std::uint64_t remainder = DivideLimbs(m.limb, L, divisor);
     if (!negative) return m;
     // floor(-|a| / D) = -ceil(|a| / D).
     Fixed<L> r = Negate(m);

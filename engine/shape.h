@@ -97,11 +97,16 @@ inline bool RootWeight(const Shape &shape, const std::int64_t j) {
     return shape.rooted && HalfWeight(shape, j);
 }
 
-// a b mod m, exactly, for 0 <= a, b and 0 < m < 2^62.
-inline std::int64_t MulMod(const std::int64_t a, const std::int64_t b, const std::int64_t m) {
-    __extension__ typedef unsigned __int128 Wide;
-    return static_cast<std::int64_t>(static_cast<Wide>(a % m) * static_cast<Wide>(b % m) %
-                                     static_cast<Wide>(m));
+// a b mod m, exactly, for 0 <= a, b and 0 < m < 2^42, in 64-bit integers
+// alone (32-bit targets have no wider ones): with a = a1 2^21 + a0, both
+// a0 b and (2^21 b mod m) a1 stay below 2^63.
+inline std::int64_t MulMod(std::int64_t a, std::int64_t b, const std::int64_t m) {
+    a %= m;
+    b %= m;
+    if (m < (std::int64_t{1} << 31)) return a * b % m;
+    const std::int64_t a1 = a >> 21, a0 = a & ((std::int64_t{1} << 21) - 1);
+    const std::int64_t high = ((b << 21) % m) * a1 % m;
+    return (high + a0 * b % m) % m;
 }
 
 // e = a[j] b[k] mod 4C.
