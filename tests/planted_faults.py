@@ -26,7 +26,7 @@ every fault is caught, 1 when one survives, 2 when the unchanged tree fails.
 """
 
 import argparse
-import importlib.util
+import runpy
 import os
 import re
 import shutil
@@ -735,11 +735,8 @@ AWAITING = {name: "a measuring tool: no step yet runs it on a fault" for name in
 
 
 def planted_checks_faults():
-    spec = importlib.util.spec_from_file_location(
-        "planted_checks", os.path.join(ROOT, ".ci", "planted_checks.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.FAULTS
+    # Its globals, without running its main.
+    return runpy.run_path(os.path.join(ROOT, ".ci", "planted_checks.py"))["FAULTS"]
 
 
 def coverage(files):

@@ -1,18 +1,17 @@
 # SPDX-License-Identifier: MIT
 """pip's build (setup.py) compiles the very sources of CMake's library."""
 
-import importlib.util
 import os
 import re
+import runpy
+import types
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def load_setup():
-    spec = importlib.util.spec_from_file_location("dctref_setup", os.path.join(ROOT, "setup.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)  # setup() itself runs only as a script
-    return module
+    # Its globals, as a namespace; setup() itself runs only as a script.
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(ROOT, "setup.py")))
 
 
 def test_setup_compiles_the_library_cmake_builds():
