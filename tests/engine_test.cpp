@@ -21,12 +21,6 @@
 namespace dct_ii_test {
 namespace {
 
-std::uint64_t BitsOf(const double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 std::vector<double> Exact(const std::vector<double> &x) {
     std::vector<double> out(x.size(), -1.0);
     EXPECT_EQ(DCT_II_exact(static_cast<std::int32_t>(x.size()), x.data(), out.data()), DCT_II_OK);
@@ -47,8 +41,8 @@ TEST(EngineHostTest, LeavesTheCallersMpfrStateAlone) {
     // {2^-1074, 0}: X[0] = 2^-1073, X[1] = 2 cos(pi/4) 2^-1074 = 1.414... 2^-1074,
     // which rounds to 2^-1074, the nearest multiple of 2^-1074.
     const std::vector<double> tiny = Exact({0x1p-1074, 0.0});
-    EXPECT_EQ(BitsOf(tiny[0]), BitsOf(0x1p-1073));
-    EXPECT_EQ(BitsOf(tiny[1]), BitsOf(0x1p-1074));
+    EXPECT_EQ(Bits(tiny[0]), Bits(0x1p-1073));
+    EXPECT_EQ(Bits(tiny[1]), Bits(0x1p-1074));
     // Sums that pass DBL_MAX on the way and end at 2: X[0] = 2.
     const std::vector<double> large = Exact({DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, 1.0});
     EXPECT_EQ(large[0], 2.0);
@@ -90,20 +84,19 @@ TEST_P(EngineFamilyTest, GivesTheExactZerosAndValues) {
         for (auto &v : x) v = 0.75;
         const std::vector<double> X = Exact(x);
         EXPECT_EQ(X[0], 1.5 * static_cast<double>(n));  // exact: 1.5 N < 2^53
-        for (std::size_t k = 1; k < n; ++k)
-            ASSERT_EQ(BitsOf(X[k]), BitsOf(+0.0)) << "X[" << k << "]";
+        for (std::size_t k = 1; k < n; ++k) ASSERT_EQ(Bits(X[k]), Bits(+0.0)) << "X[" << k << "]";
     } else if (name == "symmetric") {
         for (std::size_t j = 0; j < (n + 1) / 2; ++j) x[j] = x[n - 1 - j] = uniform(random);
         const std::vector<double> X = Exact(x);
         for (std::size_t k = 1; k < n; k += 2)
-            ASSERT_EQ(BitsOf(X[k]), BitsOf(+0.0)) << "X[" << k << "]";
+            ASSERT_EQ(Bits(X[k]), Bits(+0.0)) << "X[" << k << "]";
         for (std::size_t k = 0; k < n; k += 2) ASSERT_NE(X[k], 0.0) << "X[" << k << "]";
     } else if (name == "ramp") {
         for (std::size_t j = 0; j < n; ++j) x[j] = static_cast<double>(j);
         const std::vector<double> X = Exact(x);
         EXPECT_EQ(X[0], static_cast<double>(n) * static_cast<double>(n - 1));
         for (std::size_t k = 2; k < n; k += 2)
-            ASSERT_EQ(BitsOf(X[k]), BitsOf(+0.0)) << "X[" << k << "]";
+            ASSERT_EQ(Bits(X[k]), Bits(+0.0)) << "X[" << k << "]";
         for (std::size_t k = 1; k < n; k += 2) ASSERT_LT(X[k], 0.0) << "X[" << k << "]";
     } else {  // impulse, and the same impulse beside samples 2^-1000 smaller
         x[0] = 1.0;
@@ -121,7 +114,7 @@ TEST_P(EngineFamilyTest, GivesTheExactZerosAndValues) {
             mpfr_div_ui(angle, angle, static_cast<unsigned long>(2 * n), MPFR_RNDN);
             mpfr_cos(cosine, angle, MPFR_RNDN);
             const double expected = 2.0 * mpfr_get_d(cosine, MPFR_RNDN);
-            ASSERT_EQ(BitsOf(X[k]), BitsOf(expected)) << "X[" << k << "]";
+            ASSERT_EQ(Bits(X[k]), Bits(expected)) << "X[" << k << "]";
         }
         mpfr_clears(angle, cosine, static_cast<mpfr_ptr>(nullptr));
     }
@@ -183,7 +176,7 @@ TEST(EngineDirectSumTest, AZeroThroughAnIrrationalWeightIsExact) {
                                 {0x1.453d068p-1, 0x1.6e6678p-4, 0x1.1cc37bp-1}};
     for (const auto &x : tables) {
         const std::vector<double> X = Exact({x[0], x[1], x[2], (x[1] + x[2]) - x[0]});
-        EXPECT_EQ(BitsOf(X[2]), BitsOf(+0.0)) << x[0] << " " << x[1] << " " << x[2];
+        EXPECT_EQ(Bits(X[2]), Bits(+0.0)) << x[0] << " " << x[1] << " " << x[2];
     }
 }
 
@@ -223,8 +216,7 @@ TEST(EngineLastResortTest, GivesTheDirectSumsBits) {
                 mpfr_add(sum, sum, term, MPFR_RNDN);
             }
             mpfr_mul_2ui(sum, sum, 1, MPFR_RNDN);
-            EXPECT_EQ(BitsOf(results[static_cast<std::size_t>(k)]),
-                      BitsOf(mpfr_get_d(sum, MPFR_RNDN)))
+            EXPECT_EQ(Bits(results[static_cast<std::size_t>(k)]), Bits(mpfr_get_d(sum, MPFR_RNDN)))
                 << "N = " << n << ", X[" << k << "]";
         }
         mpfr_clears(pi, angle, term, sum, static_cast<mpfr_ptr>(nullptr));

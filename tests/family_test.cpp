@@ -22,12 +22,6 @@
 namespace dct_ii_test {
 namespace {
 
-std::uint64_t BitsOf(const double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 struct Transform {
     int kind, type, norm, direction;
 };
@@ -220,8 +214,8 @@ TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
             ASSERT_EQ(status, DCT_II_OK) << Name(t) << " N=" << n;
             const std::vector<double> want = Reference(t, x);
             for (int k = 0; k < n; ++k) {
-                EXPECT_EQ(BitsOf(y[static_cast<std::size_t>(k)]),
-                          BitsOf(want[static_cast<std::size_t>(k)]))
+                EXPECT_EQ(Bits(y[static_cast<std::size_t>(k)]),
+                          Bits(want[static_cast<std::size_t>(k)]))
                     << Name(t) << " N=" << n << " k=" << k << ": " << y[static_cast<std::size_t>(k)]
                     << " against " << want[static_cast<std::size_t>(k)];
             }
@@ -249,8 +243,8 @@ TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
                 ASSERT_EQ(status, DCT_II_OK) << Name(t);
                 const std::vector<double> want = Reference(t, x);
                 for (int k = 0; k < n; ++k) {
-                    EXPECT_EQ(BitsOf(y[static_cast<std::size_t>(k)]),
-                              BitsOf(want[static_cast<std::size_t>(k)]))
+                    EXPECT_EQ(Bits(y[static_cast<std::size_t>(k)]),
+                              Bits(want[static_cast<std::size_t>(k)]))
                         << Name(t) << " N=" << n << " k=" << k;
                 }
             }
@@ -288,9 +282,9 @@ TEST(FamilyTest, ForwardTiesRoundToEven) {
     // The inverse of backward DCT-III is DCT-II over 2N: at N = 3, x = (1, 1, 1)
     // gives y[0] = 6 / 6 = 1 and zeros.
     y = Apply({DCT_II_COSINE, 3, DCT_II_NORM_BACKWARD, DCT_II_INVERSE}, {1.0, 1.0, 1.0}, status);
-    EXPECT_EQ(BitsOf(y[0]), BitsOf(1.0));
-    EXPECT_EQ(BitsOf(y[1]), BitsOf(+0.0));
-    EXPECT_EQ(BitsOf(y[2]), BitsOf(+0.0));
+    EXPECT_EQ(Bits(y[0]), Bits(1.0));
+    EXPECT_EQ(Bits(y[1]), Bits(+0.0));
+    EXPECT_EQ(Bits(y[2]), Bits(+0.0));
 }
 
 // Rational values through irrational weights and factors, on a tie: each
@@ -395,7 +389,7 @@ TEST(FamilyTest, ScalingUndoesOverflowAndReachesTheSubnormals) {
     // = 0.3220 of it, which rounds to +0; 4 of them give 1.288 -> 1 subnormal.
     y = Apply({DCT_II_COSINE, 4, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0x1p-1074, 0.0, 0.0},
               status);
-    EXPECT_EQ(BitsOf(y[0]), BitsOf(+0.0));
+    EXPECT_EQ(Bits(y[0]), Bits(+0.0));
     y = Apply({DCT_II_COSINE, 4, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0x1p-1072, 0.0, 0.0},
               status);
     EXPECT_EQ(y[0], 0x1p-1074);
@@ -404,7 +398,7 @@ TEST(FamilyTest, ScalingUndoesOverflowAndReachesTheSubnormals) {
     y = Apply({DCT_II_SINE, 1, DCT_II_NORM_FORWARD, DCT_II_FORWARD},
               {0x1p-1060, -0x1p-1070, 0x1p-1065}, status);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(BitsOf(y[static_cast<std::size_t>(k)]), BitsOf(want[static_cast<std::size_t>(k)]))
+        EXPECT_EQ(Bits(y[static_cast<std::size_t>(k)]), Bits(want[static_cast<std::size_t>(k)]))
             << k;
 }
 
@@ -436,11 +430,11 @@ TEST(FamilyTest, SpecialValuesFollowIeee) {
     // sine identities negate: forward DST-IV at N = 2 of (0, 2^-1074) is
     // 2^-1074 (sin(3 pi/8), sin(9 pi/8)) / 2 = (0.46, -0.19) 2^-1074.
     y = Apply({DCT_II_SINE, 4, DCT_II_NORM_FORWARD, DCT_II_FORWARD}, {0.0, 0x1p-1074}, status);
-    EXPECT_EQ(BitsOf(y[0]), BitsOf(+0.0));
-    EXPECT_EQ(BitsOf(y[1]), BitsOf(-0.0));
+    EXPECT_EQ(Bits(y[0]), Bits(+0.0));
+    EXPECT_EQ(Bits(y[1]), Bits(-0.0));
     // Exact zeros are +0, also where the sine identities negate.
     y = Apply({DCT_II_SINE, 4, DCT_II_NORM_BACKWARD, DCT_II_FORWARD}, {-0.0, -0.0, -0.0}, status);
-    for (const double v : y) EXPECT_EQ(BitsOf(v), BitsOf(+0.0));
+    for (const double v : y) EXPECT_EQ(Bits(v), Bits(+0.0));
 }
 
 TEST(FamilyTest, ArgumentsAreChecked) {
