@@ -9,12 +9,15 @@
 //   dct_ii_exact_vs_quad --memory N [--max-seconds S]
 //   python3 bench/exact_vs_quad.py BUILD_DIR    pinned to one core, Markdown tables
 //
-// The first form measures each case (a family of tables at one size) in a
-// child process of its own, so that no case inherits another's memory or
-// caches: one first call of DCT_II_exact, then R rounds, each timing both
-// transforms once, DCT_II_exact first in even rounds and FFTW first in odd
-// ones; it prints the medians. The quad side is timed from the doubles to the
-// doubles: the samples converted to __float128, the planned transform, the
+// The first form measures each case (a family of tables at one size) in a child
+// process of its own, so that no case inherits another's memory or caches: one
+// first call of DCT_II_exact, then R rounds, each timing both transforms,
+// DCT_II_exact first in even rounds and FFTW first in odd ones; it prints the
+// medians. A call shorter than the clock can time well is timed as a batch:
+// each round times the same number of calls of each side, enough for the quad
+// side's batch to take 100 us, and reports the time of one call. Both sides run
+// for 20 ms before the first round. The quad side is timed from the doubles to
+// the doubles: the samples converted to __float128, the planned transform, the
 // results rounded to double. The plan is made before the timing, with
 // FFTW_ESTIMATE unless --plan measure. A case whose first call of DCT_II_exact
 // has not ended after --max-seconds (default 10) is stopped and reported as
@@ -190,16 +193,19 @@ class QuadTransform {
     double plan_seconds_ = 0.0;
 };
 
-double TimeExact(const std::vector<double> &samples, std::vector<double> &coefficients) {
+// The time of one call of DCT_II_exact, over a batch of `calls`.
+double TimeExact(const std::vector<double> &samples, std::vector<double> &coefficients,
+                 const int calls = 1) {
     const auto started = std::chrono::steady_clock::now();
-    const int status = DCT_II_exact(static_cast<std::int32_t>(samples.size()), samples.data(),
-                                    coefficients.data());
-    const double seconds = Seconds(started);
-    if (status != DCT_II_OK) {
-        std::fprintf(stderr, "DCT_II_exact returned %d at N = %zu\n", status, samples.size());
-        std::exit(1);
+    for (int call = 0; call < calls; ++call) {
+        const int status = DCT_II_exact(static_cast<std::int32_t>(samples.size()), samples.data(),
+                                        coefficients.data());
+        if (status != DCT_II_OK) {
+            std::fprintf(stderr, "DCT_II_exact returned %d at N = %zu\n", status, samples.size());
+            std::exit(1);
+        }
     }
-    return seconds;
+    return Seconds(started) / calls;
 }
 
 void WriteAll(int fd, const std::string &text) {
@@ -225,15 +231,28 @@ void MeasureCase(Family family, std::int32_t n, const Options &options, int fd) 
 
     QuadTransform transform(n, options.plan_flags);
     transform.Run(samples.data(), quad.data());  // the quad side's own first call
+    // A fresh child's core may still be clocking up: 20 ms of both sides
+    // first, so that the early rounds are not the slow ones.
+    for (const auto warm = std::chrono::steady_clock::now(); Seconds(warm) < 0.02;) {
+        TimeExact(samples, exact);
+        transform.Run(samples.data(), quad.data());
+    }
+    const auto quad_started = std::chrono::steady_clock::now();
+    transform.Run(samples.data(), quad.data());
+    const double quad_call = Seconds(quad_started);
+    constexpr double kBatchSeconds = 100e-6;
+    const int calls = quad_call >= kBatchSeconds
+                          ? 1
+                          : static_cast<int>(std::min(10000.0, kBatchSeconds / quad_call + 1.0));
     std::vector<double> exact_times, quad_times;
     for (int round = 0; round < options.rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == (round % 2 == 0)) {
-                exact_times.push_back(TimeExact(samples, exact));
+                exact_times.push_back(TimeExact(samples, exact, calls));
             } else {
                 const auto started = std::chrono::steady_clock::now();
-                transform.Run(samples.data(), quad.data());
-                quad_times.push_back(Seconds(started));
+                for (int call = 0; call < calls; ++call) transform.Run(samples.data(), quad.data());
+                quad_times.push_back(Seconds(started) / calls);
             }
         }
     }

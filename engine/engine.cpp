@@ -48,7 +48,9 @@ class Array {
     bool Allocate(std::size_t count) {
         Release();
         if (count * sizeof(T) <= sizeof inline_) {
-            std::memset(static_cast<void *>(inline_), 0, sizeof inline_);
+            // Only what the call uses: zeroing the whole buffer of every
+            // array was a sixth of a small table's time.
+            std::memset(static_cast<void *>(inline_), 0, count * sizeof(T));
             data_ = reinterpret_cast<T *>(inline_);
             return true;
         }
@@ -65,7 +67,7 @@ class Array {
         if (data_ != reinterpret_cast<T *>(inline_)) std::free(data_);
         data_ = nullptr;
     }
-    alignas(16) unsigned char inline_[256];
+    alignas(16) unsigned char inline_[512];
     T *data_ = nullptr;
 };
 
@@ -285,9 +287,22 @@ bool Engine::Split() {
     }
     std::int64_t nonzero = 0;
     for (std::int64_t j = 0; j < n_; ++j) {
+        // x = m 2^(e - 53), 2^52 <= |m| < 2^53: from the bits of a normal
+        // double (its biased exponent b gives e = b - 1022), through frexp for
+        // a subnormal or zero.
+        std::uint64_t bits;
+        std::memcpy(&bits, &samples_[j], sizeof bits);
+        const int biased = static_cast<int>((bits >> 52) & 0x7ff);
         int e = 0;
-        const double f = std::frexp(samples_[j], &e);  // |x| = |f| 2^e, 1/2 <= |f| < 1
-        significand_[j] = static_cast<std::int64_t>(std::ldexp(f, 53));
+        std::int64_t m;
+        if (biased != 0) {
+            m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) |
+                                          (std::uint64_t{1} << 52));
+            e = biased - 1022;
+        } else {
+            m = static_cast<std::int64_t>(std::ldexp(std::fabs(std::frexp(samples_[j], &e)), 53));
+        }
+        significand_[j] = (bits >> 63) != 0 ? -m : m;
         power_[j] = e - 53;
         binade[j] = e;
         if (samples_[j] != 0.0) order_[nonzero++] = static_cast<std::int32_t>(j);
@@ -392,10 +407,14 @@ int Engine::Level(const bool first) {
         for (std::int64_t k = 0; k < n_; ++k) {
             if (!first && !open_[k]) continue;
             double h, l, error;
-            const std::int64_t orbit = OrbitKey(k);
             const ExactShare *share = nullptr;
-            for (std::int64_t s = 0; s < share_count_; ++s) {
-                if (shares_[s].band == b && shares_[s].orbit == orbit) share = &shares_[s];
+            // Only where there are shares: the orbit's divisions cost a small
+            // table a tenth of its time.
+            if (share_count_ != 0) {
+                const std::int64_t orbit = OrbitKey(k);
+                for (std::int64_t s = 0; s < share_count_; ++s) {
+                    if (shares_[s].band == b && shares_[s].orbit == orbit) share = &shares_[s];
+                }
             }
             double band_bound;
             if (share != nullptr) {
@@ -518,10 +537,17 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
     // zeta^v = exp(2 pi i / 8) for zeta = exp(2 pi i u' / order): v = (order/8) u'
     // (u'^2 = 1 mod 8).
     const std::int64_t v = shape_.rooted ? (order / 8) * (key % 8) % order : 0;
+    // Exponents reduced into [0, order) by at most two additions, e and shift
+    // being there already: a division a term cost a small table a tenth of
+    // its time.
+    const auto reduced = [order](std::int64_t f) {
+        if (f < 0) f += order;
+        return f < 0 ? f + order : f;
+    };
     std::int64_t count = 0;
     for (std::int64_t i = 0; i < member_count; ++i) {
         const std::int32_t j = members[i];
-        const std::int64_t e = dct_ii_engine::SampleFactor(shape_, j) % d * spread;
+        const std::int64_t e = d == 1 ? 0 : dct_ii_engine::SampleFactor(shape_, j) % d * spread;
         const std::int64_t m = significand_[j];
         // w/2 = 1/2 for a weight of 1: one power of two less, exactly; for a
         // weight of sqrt(2), (sqrt(2)/2)(z^e + z^-e) = (1/2)(z^v + z^-v)(z^e + z^-e).
@@ -531,8 +557,8 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
                 terms[count++] = {m, p, ((f % order) + order) % order};
             continue;
         }
-        terms[count++] = {m, p, ((e - shift) % order + order) % order};
-        terms[count++] = {shape_.sine ? -m : m, p, ((-e - shift) % order + 2 * order) % order};
+        terms[count++] = {m, p, reduced(e - shift)};
+        terms[count++] = {shape_.sine ? -m : m, p, reduced(-e - shift)};
     }
     return count;
 }

@@ -55,6 +55,19 @@ void ExactLimbs(const ExactTerm *terms, const std::int64_t term_count, int &limb
 
 bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, const std::int64_t d,
                      const int limbs, const long unit_power, Limb *value, bool &rational) {
+    // zeta = 1 or -1 (the sum of an output like X[0]): R(zeta) is the signed
+    // sum of the terms, rational, within the limbs ExactLimbs gives. The
+    // general route below would allocate its slices for it.
+    if (d <= 2) {
+        std::memset(value, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
+        for (std::int64_t i = 0; i < term_count; ++i) {
+            const bool negated = d == 2 && terms[i].exponent % 2 != 0;
+            AddScaledInteger(value, limbs, negated ? -terms[i].significand : terms[i].significand,
+                             terms[i].power - unit_power);
+        }
+        rational = true;
+        return true;
+    }
     std::int64_t primes[12];
     int prime_count = 0;
     std::int64_t q = 1;

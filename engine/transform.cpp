@@ -51,7 +51,7 @@ class Scratch {
  public:
     explicit Scratch(const std::size_t count) {
         if (count * sizeof(T) <= sizeof inline_) {
-            std::memset(static_cast<void *>(inline_), 0, sizeof inline_);
+            std::memset(static_cast<void *>(inline_), 0, count * sizeof(T));  // what is used
             data_ = reinterpret_cast<T *>(inline_);
         } else {
             data_ = Zeroed<T>(count);
