@@ -13,6 +13,45 @@ namespace {
 // Bit i of a magnitude held in limbs.
 bool Bit(const Limb *m, const long i) { return ((m[i / 64] >> (i % 64)) & 1u) != 0; }
 
+#if defined(__SIZEOF_INT128__)
+// An integer-valued double below 2^124 in magnitude as a 128-bit integer,
+// exactly: from its bits, as the compiler's conversion (a library call that
+// was a twentieth of a small table's time) would give it.
+SignedWideLimb WideFromIntegral(const double h) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &h, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased < 1023 + 63) return static_cast<std::int64_t>(h);  // |h| < 2^63
+    // |h| = m 2^(biased - 1075), 2^52 <= m < 2^53, the shift 11 to 71.
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const auto magnitude = static_cast<SignedWideLimb>(static_cast<WideLimb>(m) << (biased - 1075));
+    return (bits >> 63) != 0 ? -magnitude : magnitude;
+}
+
+// The double nearest v, ties to even, as the compiler's conversion gives it,
+// without its library call: the top 63 bits of |v| with a sticky bit for the
+// rest below them convert to the same double as |v| (the rounding looks at
+// bit 9 of those 63 and, for a tie, at whether anything lies below it), and
+// the power of two that scales them back is exact.
+double DoubleFromWide(const SignedWideLimb v) {
+    if (v >= -(SignedWideLimb{1} << 62) && v < (SignedWideLimb{1} << 62))
+        return static_cast<double>(static_cast<std::int64_t>(v));
+    const bool negative = v < 0;
+    const WideLimb magnitude = negative ? -static_cast<WideLimb>(v) : static_cast<WideLimb>(v);
+    const auto high = static_cast<std::uint64_t>(magnitude >> 64);
+    const int length = high != 0 ? 128 - __builtin_clzll(high)
+                                 : 64 - __builtin_clzll(static_cast<std::uint64_t>(magnitude));
+    const int drop = length - 63;  // 0 to 65
+    auto top = static_cast<std::uint64_t>(magnitude >> drop);
+    if (drop > 0 && (magnitude & ((WideLimb{1} << drop) - 1)) != 0) top |= 1;
+    const std::uint64_t scale_bits = static_cast<std::uint64_t>(1023 + drop) << 52;
+    double scale;
+    std::memcpy(&scale, &scale_bits, sizeof scale);
+    const double r = static_cast<double>(static_cast<std::int64_t>(top)) * scale;
+    return negative ? -r : r;
+}
+#endif
+
 }  // namespace
 
 double RoundQuotient(const Limb *limbs, const int count, const long exponent,
@@ -99,9 +138,9 @@ void ToDoubleDouble(const Fixed<L> &v, double &h, double &l, double &error) {
     if (L == 2) {
         const auto value =
             static_cast<SignedWideLimb>((static_cast<WideLimb>(v.limb[1]) << 64) | v.limb[0]);
-        h = static_cast<double>(value);  // |value| < 2^124: h and the cast back are exact
-        const SignedWideLimb residual = value - static_cast<SignedWideLimb>(h);
-        l = static_cast<double>(residual);
+        h = DoubleFromWide(value);  // |value| < 2^124: h and the cast back are exact
+        const SignedWideLimb residual = value - WideFromIntegral(h);
+        l = DoubleFromWide(residual);
         error = std::fabs(l) * 0x1p-52;
         return;
     }
