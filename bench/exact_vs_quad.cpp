@@ -16,7 +16,7 @@
 // medians. A call shorter than the clock can time well is timed as a batch:
 // each round times the same number of calls of each side, enough for the quad
 // side's batch to take 100 us, and reports the time of one call. Both sides run
-// for 20 ms before the first round. The quad side is timed from the doubles to
+// for 100 ms before the first round. The quad side is timed from the doubles to
 // the doubles: the samples converted to __float128, the planned transform, the
 // results rounded to double. The plan is made before the timing, with
 // FFTW_ESTIMATE unless --plan measure. A case whose first call of DCT_II_exact
@@ -231,9 +231,9 @@ void MeasureCase(Family family, std::int32_t n, const Options &options, int fd) 
 
     QuadTransform transform(n, options.plan_flags);
     transform.Run(samples.data(), quad.data());  // the quad side's own first call
-    // A fresh child's core may still be clocking up: 20 ms of both sides
+    // A fresh child's core may still be clocking up: 100 ms of both sides
     // first, so that the early rounds are not the slow ones.
-    for (const auto warm = std::chrono::steady_clock::now(); Seconds(warm) < 0.02;) {
+    for (const auto warm = std::chrono::steady_clock::now(); Seconds(warm) < 0.1;) {
         TimeExact(samples, exact);
         transform.Run(samples.data(), quad.data());
     }

@@ -671,12 +671,33 @@ def run(command, cwd=None):
                           text=True)
 
 
-def build_and_test(build_dir):
-    """None when everything passes; otherwise what failed."""
+def failed_tests(output):
+    # Only the FAILED list: ctest lists skipped tests the same way.
+    failed_part = output.partition("The following tests FAILED:")[2]
+    return re.findall(r"^\s*\d+ - (\S+)", failed_part, re.MULTILINE)
+
+
+def failure_of(tested):
+    failed = failed_tests(tested.stdout)
+    shown = ", ".join(failed[:3]) + (f" and {len(failed) - 3} more" if len(failed) > 3 else "")
+    return f"{len(failed)} tests fail: {shown}" if failed else "ctest fails"
+
+
+def build_and_test(build_dir, likely=()):
+    """None when everything passes; otherwise what failed. The tests in
+    `likely` run first, alone: the unchanged tree passes them all, so one that
+    fails has caught the fault, and the rest of the suite need not run. When
+    none fails the whole suite runs, as it would without them."""
     built = run(["cmake", "--build", build_dir, "--parallel", str(JOBS)])
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
         return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
+    if likely:
+        chosen = "^(" + "|".join(re.escape(name) for name in likely) + ")$"
+        tested = run(["ctest", "--test-dir", build_dir, "--no-tests=ignore", "--stop-on-failure",
+                      "--timeout", "60", "--parallel", str(JOBS), "-R", chosen])
+        if tested.returncode != 0:
+            return failure_of(tested)
     # The long reference cases run in the suite itself; a fault that only
     # they could see is a missing shorter test. A fault that makes a call
     # loop (an exact test that no longer ends the search) fails by the timeout;
@@ -688,14 +709,32 @@ def build_and_test(build_dir):
         tested = run(["ctest", "--test-dir", build_dir, f"--no-tests={no_tests}",
                       "--stop-on-failure", "--timeout", "60", "--parallel", str(JOBS)] + chosen)
         if tested.returncode != 0:
-            break
-    else:
-        return None
-    # Only the FAILED list: ctest lists skipped tests the same way.
-    failed_part = tested.stdout.partition("The following tests FAILED:")[2]
-    failed = re.findall(r"^\s*\d+ - (\S+)", failed_part, re.MULTILINE)
-    shown = ", ".join(failed[:3]) + (f" and {len(failed) - 3} more" if len(failed) > 3 else "")
-    return f"{len(failed)} tests fail: {shown}" if failed else "ctest fails"
+            return failure_of(tested)
+    return None
+
+
+class Catchers:
+    """The tests that caught the faults planted so far, the latest first, for
+    each file and for all: a fault in a file is most often caught by what
+    caught the file's last ones, and trying those first spares most faults
+    the whole suite (on two cores, a fault took 20 s with it)."""
+
+    def __init__(self):
+        self.by_file, self.anywhere = {}, []
+
+    def likely(self, file):
+        names = self.by_file.get(file, [])[:3] + self.anywhere[:2]
+        return list(dict.fromkeys(names))
+
+    def caught(self, file, verdict):
+        # The first test a verdict names ("2 tests fail: A, B").
+        named = verdict.partition("tests fail: ")[2].split(",")[0].split(" and ")[0].strip()
+        if not named:
+            return  # the build failed
+        for ranking in (self.by_file.setdefault(file, []), self.anywhere):
+            if named in ranking:
+                ranking.remove(named)
+            ranking.insert(0, named)
 
 
 def fault_in_check_survives(source_dir, check):
@@ -838,6 +877,7 @@ def main():
                 return 2
 
         survivors = 0
+        catchers = Catchers()
         for fault in faults:
             name, replacements, build = fault[:3]
             file = fault[3] if len(fault) > 3 else SOURCE
@@ -863,7 +903,9 @@ def main():
                     survivors += 1
                     verdict = f"SURVIVES: {line}"
             else:
-                verdict = build_and_test(os.path.join(scratch, build))
+                verdict = build_and_test(os.path.join(scratch, build), catchers.likely(file))
+                if verdict is not None:
+                    catchers.caught(file, verdict)
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
