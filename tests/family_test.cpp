@@ -39,82 +39,128 @@ std::vector<double> Apply(const Transform &t, const std::vector<double> &x, int 
     return y;
 }
 
-// y[k] of the forward transform of (kind, type), unnormalised, at `bits`:
-// the definitions of DCT-II.h term by term, pi and the trigonometric
-// functions from MPFR.
+// The weight of x[j] in y[k] of the forward transform of (kind, type) at
+// `bits`, the sum's factor of 2 or 1 included: the definitions of DCT-II.h
+// term by term, pi and the trigonometric functions from MPFR.
+void Weight(const int kind, const int type, const long n, const long j, const long k, mpfr_t weight,
+            const mpfr_prec_t bits) {
+    long numerator = 0, denominator = 1, factor = 2;
+    if (kind == DCT_II_COSINE) {
+        switch (type) {
+            case 1:
+                numerator = j * k, denominator = n - 1;
+                if (j == 0 || j == n - 1) factor = 1;
+                break;
+            case 2:
+                numerator = (2 * j + 1) * k, denominator = 2 * n;
+                break;
+            case 3:
+                numerator = j * (2 * k + 1), denominator = 2 * n;
+                if (j == 0) factor = 1;
+                break;
+            default:
+                numerator = (2 * j + 1) * (2 * k + 1), denominator = 4 * n;
+                break;
+        }
+    } else {
+        switch (type) {
+            case 1:
+                numerator = (j + 1) * (k + 1), denominator = n + 1;
+                break;
+            case 2:
+                numerator = (2 * j + 1) * (k + 1), denominator = 2 * n;
+                break;
+            case 3:
+                numerator = (j + 1) * (2 * k + 1), denominator = 2 * n;
+                if (j == n - 1) factor = 1;
+                break;
+            default:
+                numerator = (2 * j + 1) * (2 * k + 1), denominator = 4 * n;
+                break;
+        }
+    }
+    mpfr_t angle;
+    mpfr_init2(angle, bits);
+    mpfr_const_pi(angle, MPFR_RNDN);
+    mpfr_mul_si(angle, angle, numerator, MPFR_RNDN);
+    mpfr_div_si(angle, angle, denominator, MPFR_RNDN);
+    if (kind == DCT_II_COSINE) {
+        mpfr_cos(weight, angle, MPFR_RNDN);
+    } else {
+        mpfr_sin(weight, angle, MPFR_RNDN);
+    }
+    mpfr_clear(angle);
+    // The rational weights, by Niven's theorem 0, +-1/2 and +-1 (the angle
+    // a multiple of pi/6), are set exactly, as the definitions mean them:
+    // MPFR's would be off in the last bit, and turn a tie.
+    if ((6 * numerator) % denominator == 0) {
+        // cos(t pi / 6) times 2 for t mod 12, 9 where it is irrational;
+        // sin(t pi / 6) = cos((t - 3) pi / 6).
+        static const int kTwiceCosine[12] = {2, 9, 1, 0, -1, 9, -2, 9, -1, 0, 1, 9};
+        const long t = (6 * numerator / denominator) % 12;
+        const int twice = kTwiceCosine[kind == DCT_II_COSINE ? t : (t + 9) % 12];
+        if (twice != 9) {
+            mpfr_set_si(weight, twice, MPFR_RNDN);
+            mpfr_div_2ui(weight, weight, 1, MPFR_RNDN);
+        }
+    }
+    mpfr_mul_si(weight, weight, factor, MPFR_RNDN);
+}
+
+// The weights of one (kind, type, N), made once: they depend on neither the
+// table nor the normalisation nor the direction, and their cosines at 600
+// bits are most of this file's time (eight times over, and more under an
+// emulator). Only the last size's are kept.
+class Weights {
+ public:
+    const mpfr_t &At(const int kind, const int type, const long n, const long j, const long k) {
+        if (n != n_) Clear();
+        n_ = n;
+        auto &table = tables_[(kind == DCT_II_SINE ? 4 : 0) + type - 1];
+        if (table.empty()) {
+            table.resize(static_cast<std::size_t>(n * n));
+            for (long jj = 0; jj < n; ++jj) {
+                for (long kk = 0; kk < n; ++kk) {
+                    Entry &entry = table[static_cast<std::size_t>(jj * n + kk)];
+                    mpfr_init2(entry.value, 600);
+                    Weight(kind, type, n, jj, kk, entry.value, 600);
+                }
+            }
+        }
+        return table[static_cast<std::size_t>(j * n + k)].value;
+    }
+    ~Weights() { Clear(); }
+
+ private:
+    struct Entry {
+        mpfr_t value;
+    };
+    void Clear() {
+        for (auto &table : tables_) {
+            for (Entry &entry : table) mpfr_clear(entry.value);
+            table.clear();
+        }
+    }
+    long n_ = -1;
+    std::vector<Entry> tables_[8];
+};
+
+// y[k] of the forward transform of (kind, type), unnormalised, at 600 bits.
 void Unnormalised(const int kind, const int type, const std::vector<double> &x, const long k,
-                  mpfr_t y, const mpfr_prec_t bits, const std::vector<bool> &rooted) {
+                  mpfr_t y, const std::vector<bool> &rooted) {
+    static Weights weights;
     const long n = static_cast<long>(x.size());
-    mpfr_t pi, angle, weight, term;
-    mpfr_inits2(bits, pi, angle, weight, term, static_cast<mpfr_ptr>(nullptr));
-    mpfr_const_pi(pi, MPFR_RNDN);
+    mpfr_t term, root_two;
+    mpfr_inits2(600, term, root_two, static_cast<mpfr_ptr>(nullptr));
+    mpfr_sqrt_ui(root_two, 2, MPFR_RNDN);
     mpfr_set_zero(y, 1);
     for (long j = 0; j < n; ++j) {
-        long numerator = 0, denominator = 1, factor = 2;
-        if (kind == DCT_II_COSINE) {
-            switch (type) {
-                case 1:
-                    numerator = j * k, denominator = n - 1;
-                    if (j == 0 || j == n - 1) factor = 1;
-                    break;
-                case 2:
-                    numerator = (2 * j + 1) * k, denominator = 2 * n;
-                    break;
-                case 3:
-                    numerator = j * (2 * k + 1), denominator = 2 * n;
-                    if (j == 0) factor = 1;
-                    break;
-                default:
-                    numerator = (2 * j + 1) * (2 * k + 1), denominator = 4 * n;
-                    break;
-            }
-        } else {
-            switch (type) {
-                case 1:
-                    numerator = (j + 1) * (k + 1), denominator = n + 1;
-                    break;
-                case 2:
-                    numerator = (2 * j + 1) * (k + 1), denominator = 2 * n;
-                    break;
-                case 3:
-                    numerator = (j + 1) * (2 * k + 1), denominator = 2 * n;
-                    if (j == n - 1) factor = 1;
-                    break;
-                default:
-                    numerator = (2 * j + 1) * (2 * k + 1), denominator = 4 * n;
-                    break;
-            }
-        }
-        mpfr_mul_si(angle, pi, numerator, MPFR_RNDN);
-        mpfr_div_si(angle, angle, denominator, MPFR_RNDN);
-        if (kind == DCT_II_COSINE) {
-            mpfr_cos(weight, angle, MPFR_RNDN);
-        } else {
-            mpfr_sin(weight, angle, MPFR_RNDN);
-        }
-        // The rational weights, by Niven's theorem 0, +-1/2 and +-1 (the angle
-        // a multiple of pi/6), are set exactly, as the definitions mean them:
-        // MPFR's would be off in the last bit, and turn a tie.
-        if ((6 * numerator) % denominator == 0) {
-            // cos(t pi / 6) times 2 for t mod 12, 9 where it is irrational;
-            // sin(t pi / 6) = cos((t - 3) pi / 6).
-            static const int kTwiceCosine[12] = {2, 9, 1, 0, -1, 9, -2, 9, -1, 0, 1, 9};
-            const long t = (6 * numerator / denominator) % 12;
-            const int twice = kTwiceCosine[kind == DCT_II_COSINE ? t : (t + 9) % 12];
-            if (twice != 9) {
-                mpfr_set_si(weight, twice, MPFR_RNDN);
-                mpfr_div_2ui(weight, weight, 1, MPFR_RNDN);
-            }
-        }
-        mpfr_mul_d(term, weight, x[static_cast<std::size_t>(j)], MPFR_RNDN);
-        mpfr_mul_si(term, term, factor, MPFR_RNDN);
-        if (rooted[static_cast<std::size_t>(j)]) {
-            mpfr_sqrt_ui(angle, 2, MPFR_RNDN);
-            mpfr_mul(term, term, angle, MPFR_RNDN);
-        }
+        mpfr_mul_d(term, weights.At(kind, type, n, j, k), x[static_cast<std::size_t>(j)],
+                   MPFR_RNDN);
+        if (rooted[static_cast<std::size_t>(j)]) mpfr_mul(term, term, root_two, MPFR_RNDN);
         mpfr_add(y, y, term, MPFR_RNDN);
     }
-    mpfr_clears(pi, angle, weight, term, static_cast<mpfr_ptr>(nullptr));
+    mpfr_clears(term, root_two, static_cast<mpfr_ptr>(nullptr));
 }
 
 // The correctly rounded reference (the inverse mapped as SciPy's idct and
@@ -157,7 +203,7 @@ std::vector<double> Reference(const Transform &t, const std::vector<double> &x_i
     mpfr_t factor, root_part;
     mpfr_inits2(600, factor, root_part, static_cast<mpfr_ptr>(nullptr));
     for (long k = 0; k < n; ++k) {
-        Unnormalised(t.kind, type, x, k, y, 600, rooted);
+        Unnormalised(t.kind, type, x, k, y, rooted);
         const bool zero = mpfr_cmpabs(y, magnitude) <= 0;
         if (norm == DCT_II_NORM_FORWARD) mpfr_div_si(y, y, logical, MPFR_RNDN);
         if (norm == DCT_II_NORM_ORTHO || norm == DCT_II_NORM_ORTHO_UNIFORM) {

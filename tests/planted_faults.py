@@ -33,6 +33,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -671,6 +672,9 @@ def run(command, cwd=None):
                           text=True)
 
 
+QUICK_TIMEOUT, SLOW_TIMEOUT = "30", "60"  # seconds, for ctest
+
+
 def failed_tests(output):
     # Only the FAILED list: ctest lists skipped tests the same way.
     failed_part = output.partition("The following tests FAILED:")[2]
@@ -687,27 +691,33 @@ def build_and_test(build_dir, likely=()):
     """None when everything passes; otherwise what failed. The tests in
     `likely` run first, alone: the unchanged tree passes them all, so one that
     fails has caught the fault, and the rest of the suite need not run. When
-    none fails the whole suite runs, as it would without them."""
+    none fails the whole suite runs, as it would without them. Each test has
+    the timeout it would have in the whole suite."""
     built = run(["cmake", "--build", build_dir, "--parallel", str(JOBS)])
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
         return "the build fails" + (f" ({errors[0].strip()[:120]})" if errors else "")
     if likely:
         chosen = "^(" + "|".join(re.escape(name) for name in likely) + ")$"
+        slow = any(re.match(SLOW_TESTS, name) for name in likely)
         tested = run(["ctest", "--test-dir", build_dir, "--no-tests=ignore", "--stop-on-failure",
-                      "--timeout", "60", "--parallel", str(JOBS), "-R", chosen])
+                      "--timeout", SLOW_TIMEOUT if slow else QUICK_TIMEOUT, "--parallel", str(JOBS),
+                      "-R", chosen])
         if tested.returncode != 0:
             return failure_of(tested)
     # The long reference cases run in the suite itself; a fault that only
     # they could see is a missing shorter test. A fault that makes a call
-    # loop (an exact test that no longer ends the search) fails by the timeout;
-    # no test of the suite takes a tenth of it. The slow tests run after the
-    # others have passed: CTest starts the slowest first, and would otherwise
-    # finish them before it stops for a fault that a quick test has caught.
-    for chosen, no_tests in ((["-E", f"{LONG_REFERENCES}|{SLOW_TESTS}"], "error"),
-                             (["-R", SLOW_TESTS], "ignore")):
+    # loop (an exact test that no longer ends the search, or sends it to the
+    # slowest path) fails by the timeout: 30 s for the quick tests, none of
+    # which takes a fifth of it on two busy cores, 60 s for the slow ones.
+    # The slow tests run after the others have passed: CTest starts the
+    # slowest first, and would otherwise finish them before it stops for a
+    # fault that a quick test has caught.
+    for chosen, no_tests, timeout in (
+            (["-E", f"{LONG_REFERENCES}|{SLOW_TESTS}"], "error", QUICK_TIMEOUT),
+            (["-R", SLOW_TESTS], "ignore", SLOW_TIMEOUT)):
         tested = run(["ctest", "--test-dir", build_dir, f"--no-tests={no_tests}",
-                      "--stop-on-failure", "--timeout", "60", "--parallel", str(JOBS)] + chosen)
+                      "--stop-on-failure", "--timeout", timeout, "--parallel", str(JOBS)] + chosen)
         if tested.returncode != 0:
             return failure_of(tested)
     return None
@@ -879,6 +889,7 @@ def main():
         survivors = 0
         catchers = Catchers()
         for fault in faults:
+            started = time.monotonic()
             name, replacements, build = fault[:3]
             file = fault[3] if len(fault) > 3 else SOURCE
             path = os.path.join(source_dir, file)
@@ -913,7 +924,7 @@ def main():
             where = {"checks": "planted_checks.py",
                      "ci": os.path.basename(fault[4][1]) if build == "ci" else ""}.get(
                          build, f"{build} build")
-            print(f"{name} ({where}): {verdict}", flush=True)
+            print(f"{name} ({where}): {verdict} [{time.monotonic() - started:.0f} s]", flush=True)
             with open(path, "w") as f:
                 f.write(originals[file])
 
