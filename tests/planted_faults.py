@@ -48,6 +48,9 @@ SLOW_TESTS = (r"^(FamilyTest\.(Random|Structured)TablesMatchTheDirectSums|family
               r"ExactCacheTest\.TablesKeptBetweenCallsStayWithinTheirBound|"
               r"LocaleTest\.CommaDecimalLocaleLeavesTheReportUnchanged)$")
 
+# The Python module's tests.
+PYTHON_TESTS = "^python/"
+
 BUILDS = {
     "release": ["-DDCT_II_BUILD_BENCHMARKS=OFF"],
     "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DDCT_II_SANITIZE=ON", "-DDCT_II_STATIC=OFF",
@@ -682,6 +685,12 @@ def failed_tests(output):
     return re.findall(r"^\s*\d+ - (\S+)", failed_part, re.MULTILINE)
 
 
+def failed_in(verdict):
+    """The tests a verdict names ("2 tests fail: A, B"), all of them shown."""
+    shown = verdict.partition("tests fail: ")[2].split(" and ")[0]
+    return [name.strip() for name in shown.split(",") if name.strip()]
+
+
 def failure_of(tested):
     failed = failed_tests(tested.stdout)
     shown = ", ".join(failed[:3]) + (f" and {len(failed) - 3} more" if len(failed) > 3 else "")
@@ -711,11 +720,13 @@ def build_and_test(build_dir, likely=()):
     # loop (an exact test that no longer ends the search, or sends it to the
     # slowest path) fails by the timeout: 30 s for the quick tests, none of
     # which takes a fifth of it on two busy cores, 60 s for the slow ones.
-    # The slow tests run after the others have passed: CTest starts the
-    # slowest first, and would otherwise finish them before it stops for a
-    # fault that a quick test has caught.
+    # The Python module's tests (a second each, an interpreter and NumPy to
+    # start) run after the others have passed, and the slow tests after them:
+    # CTest starts the slowest first, and would otherwise finish them before
+    # it stops for a fault that a quick test has caught.
     for chosen, no_tests, timeout in (
-            (["-E", f"{LONG_REFERENCES}|{SLOW_TESTS}"], "error", QUICK_TIMEOUT),
+            (["-E", f"{LONG_REFERENCES}|{SLOW_TESTS}|{PYTHON_TESTS}"], "error", QUICK_TIMEOUT),
+            (["-R", PYTHON_TESTS, "-E", SLOW_TESTS], "ignore", QUICK_TIMEOUT),
             (["-R", SLOW_TESTS], "ignore", SLOW_TIMEOUT)):
         tested = run(["ctest", "--test-dir", build_dir, f"--no-tests={no_tests}",
                       "--stop-on-failure", "--timeout", timeout, "--parallel", str(JOBS)] + chosen)
@@ -726,26 +737,24 @@ def build_and_test(build_dir, likely=()):
 
 class Catchers:
     """The tests that caught the faults planted so far, the latest first, for
-    each file and for all: a fault in a file is most often caught by what
-    caught the file's last ones, and trying those first spares most faults
-    the whole suite (on two cores, a fault took 20 s with it)."""
+    each file and for all: a fault in a file is most often caught by one of
+    the tests that caught the file's other faults, and trying those first
+    (up to twelve, and the two latest of any file) spares most faults the
+    whole suite."""
 
     def __init__(self):
         self.by_file, self.anywhere = {}, []
 
     def likely(self, file):
-        names = self.by_file.get(file, [])[:3] + self.anywhere[:2]
+        names = self.by_file.get(file, [])[:12] + self.anywhere[:2]
         return list(dict.fromkeys(names))
 
-    def caught(self, file, verdict):
-        # The first test a verdict names ("2 tests fail: A, B").
-        named = verdict.partition("tests fail: ")[2].split(",")[0].split(" and ")[0].strip()
-        if not named:
-            return  # the build failed
-        for ranking in (self.by_file.setdefault(file, []), self.anywhere):
-            if named in ranking:
-                ranking.remove(named)
-            ranking.insert(0, named)
+    def caught(self, file, failed):
+        for named in reversed(failed):
+            for ranking in (self.by_file.setdefault(file, []), self.anywhere):
+                if named in ranking:
+                    ranking.remove(named)
+                ranking.insert(0, named)
 
 
 def fault_in_check_survives(source_dir, check):
@@ -917,7 +926,7 @@ def main():
             else:
                 verdict = build_and_test(os.path.join(scratch, build), catchers.likely(file))
                 if verdict is not None:
-                    catchers.caught(file, verdict)
+                    catchers.caught(file, failed_in(verdict))
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
