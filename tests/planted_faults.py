@@ -697,12 +697,30 @@ def failure_of(tested):
     return f"{len(failed)} tests fail: {shown}" if failed else "ctest fails"
 
 
-def build_and_test(build_dir, likely=()):
+def clean_times(build_dir):
+    """Each test's time on the unchanged tree, from CTest's record of it."""
+    times = {}
+    path = os.path.join(build_dir, "Testing", "Temporary", "CTestCostData.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                if line.startswith("---"):
+                    break
+                parts = line.split()
+                if len(parts) == 3:
+                    times[parts[0]] = float(parts[2])
+    return times
+
+
+def build_and_test(build_dir, likely=(), times=None):
     """None when everything passes; otherwise what failed. The tests in
     `likely` run first, alone: the unchanged tree passes them all, so one that
     fails has caught the fault, and the rest of the suite need not run. When
-    none fails the whole suite runs, as it would without them. Each test has
-    the timeout it would have in the whole suite."""
+    none fails the whole suite runs, as it would without them. The tests
+    tried first time out at ten times the slowest one's time on the unchanged
+    tree (`times`), 5 s at least and no more than the suite gives them: a
+    test of milliseconds that a fault sends down the slowest path of the
+    exact tests then fails in 5 s, not 30."""
     built = run(["cmake", "--build", build_dir, "--parallel", str(JOBS)])
     if built.returncode != 0:
         errors = [line for line in built.stdout.splitlines() if "error" in line]
@@ -710,9 +728,12 @@ def build_and_test(build_dir, likely=()):
     if likely:
         chosen = "^(" + "|".join(re.escape(name) for name in likely) + ")$"
         slow = any(re.match(SLOW_TESTS, name) for name in likely)
+        limit = float(SLOW_TIMEOUT if slow else QUICK_TIMEOUT)
+        known = [(times or {}).get(name) for name in likely]
+        if None not in known:
+            limit = min(limit, max(5.0, 10.0 * max(known)))
         tested = run(["ctest", "--test-dir", build_dir, "--no-tests=ignore", "--stop-on-failure",
-                      "--timeout", SLOW_TIMEOUT if slow else QUICK_TIMEOUT, "--parallel", str(JOBS),
-                      "-R", chosen])
+                      "--timeout", f"{limit:.0f}", "--parallel", str(JOBS), "-R", chosen])
         if tested.returncode != 0:
             return failure_of(tested)
     # The long reference cases run in the suite itself; a fault that only
@@ -875,6 +896,7 @@ def main():
             with open(os.path.join(source_dir, name)) as f:
                 originals[name] = f.read()
 
+        times = {}  # each build's tests' times on the unchanged tree
         builds = sorted({fault[2] for fault in faults} - {"checks", "ci"}
                         | {"release" for f in faults if f[2] == "ci" and "{build}" in str(f[4])})
         for build in builds:
@@ -885,6 +907,7 @@ def main():
             if failure:
                 print(f"the unchanged tree does not pass in the {build} build: {failure}")
                 return 2
+            times[build] = clean_times(build_dir)
         for check in sorted({os.path.basename(f[3]) for f in faults if f[2] == "checks"}):
             survives, line = fault_in_check_survives(source_dir, check)
             if survives is not False:
@@ -924,7 +947,8 @@ def main():
                     survivors += 1
                     verdict = f"SURVIVES: {line}"
             else:
-                verdict = build_and_test(os.path.join(scratch, build), catchers.likely(file))
+                verdict = build_and_test(os.path.join(scratch, build), catchers.likely(file),
+                                         times.get(build))
                 if verdict is not None:
                     catchers.caught(file, failed_in(verdict))
                 if verdict is None:
