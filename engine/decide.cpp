@@ -138,7 +138,7 @@ void ToDoubleDouble(const Fixed<L> &v, double &h, double &l, double &error) {
     if (L == 2) {
         const auto value =
             static_cast<SignedWideLimb>((static_cast<WideLimb>(v.limb[1]) << 64) | v.limb[0]);
-        h = DoubleFromWide(value);  // |value| < 2^124: h and the cast back are exact
+        h = DoubleFromWide(value);  // |value| < 2^124: h and its integer are exact
         const SignedWideLimb residual = value - WideFromIntegral(h);
         l = DoubleFromWide(residual);
         error = std::fabs(l) * 0x1p-52;
