@@ -337,11 +337,11 @@ bool Engine::Split() {
 template <int L>
 int Engine::Level(const bool first) {
     using dct_ii_engine::Plan;
-    const dct_ii_engine::CacheKey key{shape_.plan_count, L};
+    const dct_ii_engine::CacheKey key{shape_.plan_count, dct_ii_engine::PlanSpan(shape_), L};
     auto *plan = static_cast<Plan<L> *>(dct_ii_engine::CacheAcquire(key));
     bool cached = plan != nullptr;
     if (plan == nullptr) {
-        Plan<L> *made = dct_ii_engine::MakePlan<L>(shape_.plan_count);
+        Plan<L> *made = dct_ii_engine::MakePlan<L>(key.count, key.span);
         if (made == nullptr) return DCT_II_ERROR_MEMORY;
         plan = static_cast<Plan<L> *>(
             dct_ii_engine::CacheInsert(key, made, made->bytes, dct_ii_engine::FreePlan<L>));

@@ -192,7 +192,7 @@ std::size_t cache_used = 0;
 std::uint64_t cache_clock = 0;
 
 bool SameKey(const CacheKey a, const CacheKey b) {
-    return a.count == b.count && a.limbs == b.limbs;
+    return a.count == b.count && a.span == b.span && a.limbs == b.limbs;
 }
 
 CacheEntry *Find(const CacheKey key) {

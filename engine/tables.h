@@ -53,6 +53,7 @@ constexpr std::size_t kCacheBytes = std::size_t{256} << 20;
 
 struct CacheKey {
     std::int64_t count;
+    std::int64_t span;  // of the plan's DFT (transform.h)
     int limbs;
 };
 using Deleter = void (*)(void *);

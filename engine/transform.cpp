@@ -8,10 +8,23 @@
 //   V[k] = conj(c[k]) (a * b)[k],  a[n] = v[n] conj(c[n]),  c[n] = exp(i pi n^2 / N),
 // a cyclic convolution with b (c wrapped around) of size M >= 2N - 1, which
 // is M^2 / beta G*(G(a) . beta G(b)), G* the scaled inverse.
+// The DCT-I and DST-I are DFTs of C = 2(N -+ 1) points of their even and odd
+// extensions. With C a power of two they are one FFT of those extensions.
+// Otherwise each folds to a sum over its N samples alone,
+//   DCT-I:  y[k] = 2 Re A[k],       A[k] = sum_j u[j] exp(-2 pi i j k / C),
+//           u[j] = x[j], halved (times sqrt(2)/2 when orthonormal) at both ends;
+//   DST-I:  y[k] = -2 Im A[k + 1],  A[k] = sum_j x[j - 1] exp(-2 pi i j k / C),
+// with inputs and outputs in a window of `span` = N indices (the DST-I's
+// shifted by one, which only moves the chirp: nk = (n^2 + k^2 - (k - n)^2) / 2
+// holds for every n, k). A convolution whose inputs and outputs lie in a
+// window of S indices needs only c[m] for |m| < S and M >= 2S - 1: half the
+// size of the whole DFT's. The factor 2 is an exact shift of the exponent.
 //
 // Error argument, in units of the value each step holds (all shifts between
 // steps are exact powers of two, and the bounds are scaled with them):
-//   * the input: each floored sample is off by (-1, 0], 2-norm sqrt(N);
+//   * the input: each floored sample is off by (-1, 0], 2-norm sqrt(N); a
+//     halved end of the folded DCT-I floor(floor(x)/2) by (-1, 0] of x/2, and
+//     its orthonormal floor(floor(x) sqrt(2)/2~) by 1 + 0.71 + 1/32 < 1.75;
 //   * each scaled FFT: FftErrorBound (bound.h), given the input's error;
 //   * each twiddle or chirp product: one unit per part from the floor
 //     (sqrt 2 in modulus), plus the held factor's error 2^-(64L-2) times the
@@ -138,7 +151,7 @@ Fixed<L> SixteenthFloor(const Fixed<L> &a) {
 
 template <int L>
 bool MakeKernel(Plan<L> &plan) {
-    const std::int64_t n = plan.count;
+    const std::int64_t n = plan.span;
     const std::int64_t size = std::int64_t{1} << plan.stages;
     Complex<L> *b = plan.kernel;
     // The chirp in data units of 2^-(64L-6): a sixteenth of its twiddle.
@@ -179,16 +192,17 @@ void FreePlan(void *entry) {
 }
 
 template <int L>
-Plan<L> *MakePlan(const std::int64_t count) {
+Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
     auto *plan = Zeroed<Plan<L>>(1);
     if (plan == nullptr) return nullptr;
     plan->count = count;
     int stages = 0;
     while ((std::int64_t{1} << stages) < count) ++stages;
     plan->bluestein = (std::int64_t{1} << stages) != count;
+    plan->span = plan->bluestein ? span : count;
     if (plan->bluestein) {
         stages = 0;
-        while ((std::int64_t{1} << stages) < 2 * count - 1) ++stages;
+        while ((std::int64_t{1} << stages) < 2 * span - 1) ++stages;
     }
     plan->stages = stages;
     const std::int64_t size = std::int64_t{1} << stages;
@@ -200,15 +214,17 @@ Plan<L> *MakePlan(const std::int64_t count) {
                  BuildQuarterCosines<L>(count, plan->quarter, plan->constants) &&
                  BuildFftTwiddles<L>(size, plan->twiddles);
     if (ready && plan->bluestein) {
-        plan->chirp = Zeroed<Complex<L>>(static_cast<std::size_t>(count));
+        // The folded DST-I's window starts at 1: its chirp goes to c[span].
+        const std::int64_t chirps = span < count ? span + 1 : count;
+        plan->chirp = Zeroed<Complex<L>>(static_cast<std::size_t>(chirps));
         plan->kernel = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
-        plan->bytes += static_cast<std::size_t>(count + size) * sizeof(Complex<L>);
+        plan->bytes += static_cast<std::size_t>(chirps + size) * sizeof(Complex<L>);
         ready = plan->chirp != nullptr && plan->kernel != nullptr;
         if (ready) {
-            // exp(i pi n^2 / N) = cos + i sin of pi e / 2N with e = 2 (n^2 mod 2N);
-            // sin(pi e / 2N) = cos(pi (e + 3N) / 2N).
+            // exp(i pi n^2 / C) = cos + i sin of pi e / 2C with e = 2 (n^2 mod 2C);
+            // sin(pi e / 2C) = cos(pi (e + 3C) / 2C).
             const auto period = static_cast<std::uint64_t>(2 * count);
-            for (std::int64_t m = 0; m < count; ++m) {
+            for (std::int64_t m = 0; m < chirps; ++m) {
                 const auto square = static_cast<std::uint64_t>(m) * static_cast<std::uint64_t>(m);
                 const auto e = static_cast<std::int64_t>(2 * (square % period));
                 plan->chirp[m] = {CosineAt(*plan, e),
@@ -224,6 +240,13 @@ Plan<L> *MakePlan(const std::int64_t count) {
     return plan;
 }
 
+std::int64_t PlanSpan(const Shape &shape) {
+    const std::int64_t c = shape.plan_count;
+    const bool power_of_two = (c & (c - 1)) == 0;
+    const bool folds = shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
+    return folds && !power_of_two ? shape.count : c;
+}
+
 bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool bluestein) {
     // Bluestein's three FFTs of 2C points and more cost more than the 64
     // products of a table of 8 (the DCT-I and DST-I of 8, whose C = 14 and 18).
@@ -234,11 +257,13 @@ namespace {
 
 // V = DFT_C(data) times 2^-increment, each |V[k]| within `error` (in the
 // units of the result) of its exact value, for data within `input_error` in
-// 2-norm of the exact input: one scaled FFT, or Bluestein's three.
+// 2-norm of the exact input: one scaled FFT, or Bluestein's three. In
+// Bluestein's, data[m] stands for the input at m + shift (0 or 1), and V[k]
+// for the output at k + shift, all below plan.span.
 template <int L>
-void ScaledDft(const Plan<L> &plan, Complex<L> *data, const double input_error, double &error,
-               int &increment) {
-    const std::int64_t n = plan.count;
+void ScaledDft(const Plan<L> &plan, Complex<L> *data, const std::int64_t shift,
+               const double input_error, double &error, int &increment) {
+    const std::int64_t n = plan.span;
     const std::int64_t size = std::int64_t{1} << plan.stages;
     if (!plan.bluestein) {
         Fft(data, plan.stages, plan.twiddles, false);
@@ -246,7 +271,8 @@ void ScaledDft(const Plan<L> &plan, Complex<L> *data, const double input_error, 
         increment = plan.stages;
         return;
     }
-    for (std::int64_t m = 0; m < n; ++m) data[m] = MulTwiddleFloor(data[m], plan.chirp[m], true);
+    for (std::int64_t m = 0; m < n; ++m)
+        data[m] = MulTwiddleFloor(data[m], plan.chirp[m + shift], true);
     const double a_error = Up(input_error + Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
     Fft(data, plan.stages, plan.twiddles, false);
     const int a_shift = Normalise(data, size);
@@ -266,7 +292,8 @@ void ScaledDft(const Plan<L> &plan, Complex<L> *data, const double input_error, 
     Fft(data, plan.stages, plan.twiddles, true);
     const int d_shift = Normalise(data, size);
     const double d_error = std::ldexp(FftErrorBound(plan.stages, product_error), d_shift);
-    for (std::int64_t k = 0; k < n; ++k) data[k] = MulTwiddleFloor(data[k], plan.chirp[k], true);
+    for (std::int64_t k = 0; k < n; ++k)
+        data[k] = MulTwiddleFloor(data[k], plan.chirp[k + shift], true);
     error = Up(Up(d_error * (1.0 + 0x1p-60)) + 1.5);
     increment = 2 * plan.stages - plan.kernel_shift - a_shift - d_shift;
 }
@@ -338,11 +365,14 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
     Complex<L> *data = data_scratch.get();
     if (data == nullptr) return false;
+    // The DCT-I and DST-I folded to their N samples (the head of this file).
+    const bool folded = plan.span < plan.count;
     // The input's error in 2-norm: each floored sample is off by (-1, 0] and
-    // appears once (DCT-II, DCT-IV) or at most twice (the others).
-    const double inexact_norm = Up(std::sqrt(static_cast<double>(
-        shape.sum == Sum::kCosineII || shape.sum == Sum::kCosineIV ? inexact_count
-                                                                   : 2 * inexact_count)));
+    // appears once (DCT-II, DCT-IV, the folded sums) or at most twice (the
+    // others).
+    const bool once = folded || shape.sum == Sum::kCosineII || shape.sum == Sum::kCosineIV;
+    const double inexact_norm =
+        Up(std::sqrt(static_cast<double>(once ? inexact_count : 2 * inexact_count)));
     double input_error = inexact_norm;
     switch (shape.sum) {
         case Sum::kCosineII:
@@ -376,6 +406,19 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
             break;
         }
         case Sum::kCosineI:
+            if (folded) {
+                // Both ends halved, or times sqrt(2)/2 for the orthonormal
+                // scaling: each off by 1.75 units at most.
+                for (std::int64_t i = 0; i < member_count; ++i) {
+                    const std::int64_t j = members[i];
+                    const bool end = j == 0 || j == shape.count - 1;
+                    data[j].re = !end           ? fixed[i]
+                                 : shape.rooted ? MulTwiddleFloor(fixed[i], plan.constants[0])
+                                                : HalveFloor(fixed[i]);
+                }
+                input_error = Up(inexact_norm + 3.5);
+                break;
+            }
             // The even extension of 2(N-1) points.
             for (std::int64_t i = 0; i < member_count; ++i) {
                 const std::int64_t j = members[i];
@@ -391,6 +434,10 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
             }
             break;
         case Sum::kSineI:
+            if (folded) {
+                for (std::int64_t i = 0; i < member_count; ++i) data[members[i]].re = fixed[i];
+                break;
+            }
             // The odd extension of 2(N+1) points.
             for (std::int64_t i = 0; i < member_count; ++i) {
                 const std::int64_t j = members[i];
@@ -401,7 +448,9 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     }
     double error = 0.0;
     int increment = 0;
-    ScaledDft(plan, data, input_error, error, increment);
+    // The folded DST-I's window starts at 1.
+    ScaledDft(plan, data, folded && shape.sum == Sum::kSineI ? 1 : 0, input_error, error,
+              increment);
     switch (shape.sum) {
         case Sum::kCosineII:
         case Sum::kCosineIV:
@@ -423,17 +472,19 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
             for (std::int64_t k = 0; k < shape.count; ++k) result.value[k] = data[k].re;
             break;
         case Sum::kSineI:
-            // V[k+1] = -i y[k].
-            for (std::int64_t k = 0; k < shape.count; ++k) result.value[k] = Negate(data[k + 1].im);
+            // V[k+1] = -i y[k]; folded, data[k] is A[k + 1] = -i y[k] / 2.
+            for (std::int64_t k = 0; k < shape.count; ++k)
+                result.value[k] = Negate(data[folded ? k : k + 1].im);
             break;
     }
     result.uniform_bound = error;
-    result.exponent = -sigma + increment;
+    // Folded, the values are half the sums: the factor 2 is exact.
+    result.exponent = -sigma + increment + (folded ? 1 : 0);
     return true;
 }
 
 #define DCT_II_ENGINE_TRANSFORM(L)                                                       \
-    template Plan<L> *MakePlan<L>(std::int64_t);                                         \
+    template Plan<L> *MakePlan<L>(std::int64_t, std::int64_t);                           \
     template void FreePlan<L>(void *);                                                   \
     template bool TransformBand<L>(const Plan<L> &, const Shape &, const std::int64_t *, \
                                    const int *, const std::int32_t *, std::int64_t, int, \

@@ -16,15 +16,18 @@ namespace dct_ii_engine {
 
 // Everything a plan size C needs, made once (see tables.h for the cache):
 // the DFT of C points, and the weights of every sum of shape.h with that C.
+// Bluestein's DFT serves only inputs and outputs in a window of `span`
+// indices, C of them or fewer (PlanSpan).
 template <int L>
 struct Plan {
     std::int64_t count = 0;          // C
+    std::int64_t span = 0;           // C, or fewer for Bluestein's DFT
     int stages = 0;                  // log2 of the FFT size M
-    bool bluestein = false;          // N is not a power of two: M >= 2N - 1
+    bool bluestein = false;          // C is not a power of two: M >= 2 span - 1
     Fixed<L> *quarter = nullptr;     // cos(pi m / 2C), m = 0 .. C
     Fixed<L> constants[4] = {};      // sqrt(2)/2, 1/sqrt(C), 1/sqrt(2C), 1/sqrt(4C)
     Complex<L> *twiddles = nullptr;  // exp(-2 pi i j / M), j < M/2
-    Complex<L> *chirp = nullptr;     // exp(i pi n^2 / N), n < N
+    Complex<L> *chirp = nullptr;     // exp(i pi n^2 / C), n <= span (n < C)
     Complex<L> *kernel = nullptr;    // 2^kernel_shift FFT(chirp, wrapped) / M, as twiddles
     int kernel_shift = 0;
     double kernel_error = 0.0;    // on each element, in twiddle units
@@ -32,9 +35,15 @@ struct Plan {
     std::size_t bytes = 0;
 };
 
-// Makes the plan of `count` samples; null when memory cannot be had.
+// The window of the DFT that `shape` needs from its plan: all C points, but
+// for a DCT-I or DST-I whose C is not a power of two only its N samples and
+// N outputs, which halves Bluestein's FFTs (transform.cpp).
+std::int64_t PlanSpan(const Shape &shape);
+
+// Makes the plan of `count` points for a window of `span` (PlanSpan); null
+// when memory cannot be had.
 template <int L>
-Plan<L> *MakePlan(std::int64_t count);
+Plan<L> *MakePlan(std::int64_t count, std::int64_t span);
 template <int L>
 void FreePlan(void *plan);
 

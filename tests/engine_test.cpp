@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/last_resort.h"
+#include "engine/transform.h"
 #include "program_runner.h"
 #include "test_support.h"
 
@@ -178,6 +179,43 @@ TEST(EngineDirectSumTest, AZeroThroughAnIrrationalWeightIsExact) {
         const std::vector<double> X = Exact({x[0], x[1], x[2], (x[1] + x[2]) - x[0]});
         EXPECT_EQ(Bits(X[2]), Bits(+0.0)) << x[0] << " " << x[1] << " " << x[2];
     }
+}
+
+// The DCT-I and DST-I are DFTs of 2(N -+ 1) points, but Bluestein's DFT needs
+// them only at their N samples and N outputs: its FFT is the least power of
+// two of at least 2N - 1 points, not 4(N -+ 1) - 1, and at the sizes of the
+// whole DFT for the other sums of the same C.
+TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Sum;
+    const auto least_power = [](const std::int64_t at_least) {
+        int stages = 0;
+        while ((std::int64_t{1} << stages) < at_least) ++stages;
+        return stages;
+    };
+    struct Case {
+        Sum sum;
+        std::int64_t n, window;
+    };
+    // C = 30, 2046 and 2050 (DCT-I, DST-I), 1023 and 2046 (DCT-II, DCT-IV).
+    const Case cases[] = {{Sum::kCosineI, 16, 16},      {Sum::kCosineI, 1024, 1024},
+                          {Sum::kSineI, 14, 14},        {Sum::kSineI, 1024, 1024},
+                          {Sum::kCosineII, 1023, 1023}, {Sum::kCosineIV, 1023, 2046}};
+    for (const Case &c : cases) {
+        const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
+        ASSERT_EQ(dct_ii_engine::PlanSpan(shape), c.window) << "N = " << c.n;
+        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, c.window);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_TRUE(plan->bluestein) << "N = " << c.n;
+        EXPECT_EQ(plan->stages, least_power(2 * c.window - 1)) << "N = " << c.n;
+        dct_ii_engine::FreePlan<2>(plan);
+    }
+    // A power-of-two C needs no window: the DCT-I of 1025 is one FFT of 2048.
+    const dct_ii_engine::Shape whole = dct_ii_engine::MakeShape(Sum::kCosineI, 1025);
+    EXPECT_EQ(dct_ii_engine::PlanSpan(whole), 2048);
+#endif
 }
 
 // The last resort, which no table in these tests needs: called directly on a

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -293,6 +294,39 @@ TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
                               Bits(want[static_cast<std::size_t>(k)]))
                         << Name(t) << " N=" << n << " k=" << k;
                 }
+            }
+        }
+    }
+}
+
+// The DCT-I of 16 samples, the DST-I of 14, the DCT-IV of 15 and the DCT-II
+// of 30 are all DFTs of 30 points, a size Bluestein's DFT serves: the first
+// two need it only at their own samples, the others at all 30. Called in
+// turn in one process, each must find the tables made for its own need,
+// whichever came first.
+TEST(FamilyTest, TransformsSharingTheirSizeEachGetTheirOwnTables) {
+    std::mt19937_64 random(20261225);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    const Transform narrow[] = {{DCT_II_COSINE, 1, DCT_II_NORM_BACKWARD, DCT_II_FORWARD},
+                                {DCT_II_SINE, 1, DCT_II_NORM_ORTHO, DCT_II_FORWARD}};
+    const Transform whole[] = {{DCT_II_COSINE, 2, DCT_II_NORM_BACKWARD, DCT_II_FORWARD},
+                               {DCT_II_COSINE, 4, DCT_II_NORM_FORWARD, DCT_II_INVERSE}};
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::pair<Transform, int>> calls;
+        for (const Transform &t : narrow) calls.push_back({t, t.kind == DCT_II_COSINE ? 16 : 14});
+        for (const Transform &t : whole) calls.push_back({t, t.type == 2 ? 30 : 15});
+        if (round == 1) std::reverse(calls.begin(), calls.end());
+        for (const auto &[t, n] : calls) {
+            std::vector<double> x(static_cast<std::size_t>(n));
+            for (auto &v : x) v = uniform(random);
+            int status = -1;
+            const std::vector<double> y = Apply(t, x, status);
+            ASSERT_EQ(status, DCT_II_OK) << Name(t) << " N=" << n;
+            const std::vector<double> want = Reference(t, x);
+            for (int k = 0; k < n; ++k) {
+                EXPECT_EQ(Bits(y[static_cast<std::size_t>(k)]),
+                          Bits(want[static_cast<std::size_t>(k)]))
+                    << Name(t) << " N=" << n << " k=" << k << " (round " << round << ")";
             }
         }
     }
