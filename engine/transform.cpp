@@ -9,22 +9,30 @@
 // a cyclic convolution with b (c wrapped around) of size M >= 2N - 1, which
 // is M^2 / beta G*(G(a) . beta G(b)), G* the scaled inverse.
 // The DCT-I and DST-I are DFTs of C = 2(N -+ 1) points of their even and odd
-// extensions. With C a power of two they are one FFT of those extensions.
-// Otherwise each folds to a sum over its N samples alone,
+// extensions; with C a power of two, one FFT of C points. The DCT-IV with
+// C = 2N a power of two is one complex DFT of N/2 points:
+//   w[n] = (x[2n] + i x[N-1-2n]) exp(-i pi (4n + 1) / 2C),  W = DFT_{N/2}(w),
+//   y[2k] = 2 Re(W[k] r[k]),  y[N-1-2k] = 2 Re(W[k] i r[k]),  r[k] = exp(-i pi 4k / 2C),
+// since (4n + 1)(4k + 1) / 4N = 4nk / N + (4n + 1) / 4N + k / N, and the
+// samples x[N-1-2n] and outputs y[N-1-2k] turn cos into sin and -sin into cos.
+// Otherwise each of the three folds to a sum over its N samples alone,
 //   DCT-I:  y[k] = 2 Re A[k],       A[k] = sum_j u[j] exp(-2 pi i j k / C),
 //           u[j] = x[j], halved (times sqrt(2)/2 when orthonormal) at both ends;
-//   DST-I:  y[k] = -2 Im A[k + 1],  A[k] = sum_j x[j - 1] exp(-2 pi i j k / C),
-// with inputs and outputs in a window of `span` = N indices (the DST-I's
-// shifted by one, which only moves the chirp: nk = (n^2 + k^2 - (k - n)^2) / 2
-// holds for every n, k). A convolution whose inputs and outputs lie in a
-// window of S indices needs only c[m] for |m| < S and M >= 2S - 1: half the
-// size of the whole DFT's. The factor 2 is an exact shift of the exponent.
+//   DST-I:  y[k] = -2 Im A[k + 1],  A[k] = sum_j x[j - 1] exp(-2 pi i j k / C);
+//   DCT-IV: y[k] = 2 Re(exp(-i pi (2k + 1) / 2C) A[k]),
+//           A[k] = sum_j x[j] exp(-i pi 2j / 2C) exp(-2 pi i j k / C),
+// since (2j + 1)(2k + 1) / 4 = jk + j/2 + k/2 + 1/4; with inputs and outputs
+// in a window of `span` = N indices (the DST-I's shifted by one, which only
+// moves the chirp: nk = (n^2 + k^2 - (k - n)^2) / 2 holds for every n, k). A convolution whose
+// inputs and outputs lie in a window of S indices needs only c[m] for |m| < S and M >= 2S - 1: half
+// the size of the whole DFT's. The factor 2 is an exact shift of the exponent.
 //
 // Error argument, in units of the value each step holds (all shifts between
 // steps are exact powers of two, and the bounds are scaled with them):
 //   * the input: each floored sample is off by (-1, 0], 2-norm sqrt(N); a
 //     halved end of the folded DCT-I floor(floor(x)/2) by (-1, 0] of x/2, and
 //     its orthonormal floor(floor(x) sqrt(2)/2~) by 1 + 0.71 + 1/32 < 1.75;
+//     the DCT-IV's rotated samples as a twiddle product (below);
 //   * each scaled FFT: FftErrorBound (bound.h), given the input's error;
 //   * each twiddle or chirp product: one unit per part from the floor
 //     (sqrt 2 in modulus), plus the held factor's error 2^-(64L-2) times the
@@ -91,8 +99,11 @@ Fixed<L> CosineAt(const Plan<L> &plan, const std::int64_t e) {
     return Negate(plan.quarter[2 * n - folded]);
 }
 
+// The scaled FFT of 2^stages points, with the twiddles of one `stride` times
+// its size (every stride-th of them is its own).
 template <int L>
-void Fft(Complex<L> *data, const int stages, const Complex<L> *twiddles, const bool inverse) {
+void Fft(Complex<L> *data, const int stages, const Complex<L> *twiddles, const std::int64_t stride,
+         const bool inverse) {
     const std::int64_t size = std::int64_t{1} << stages;
     for (std::int64_t i = 1, j = 0; i < size; ++i) {
         std::int64_t bit = size >> 1;
@@ -110,7 +121,8 @@ void Fft(Complex<L> *data, const int stages, const Complex<L> *twiddles, const b
             for (std::int64_t j = 0; j < half; ++j) {
                 Complex<L> &a = data[start + j];
                 Complex<L> &b = data[start + j + half];
-                const Complex<L> t = j == 0 ? b : MulTwiddleFloor(b, twiddles[j * step], inverse);
+                const Complex<L> t =
+                    j == 0 ? b : MulTwiddleFloor(b, twiddles[j * step * stride], inverse);
                 const Complex<L> top{HalveFloor(Add(a.re, t.re)), HalveFloor(Add(a.im, t.im))};
                 b = {HalveFloor(Sub(a.re, t.re)), HalveFloor(Sub(a.im, t.im))};
                 a = top;
@@ -160,7 +172,7 @@ bool MakeKernel(Plan<L> &plan) {
         b[m] = c;
         if (m != 0) b[size - m] = c;
     }
-    Fft(b, plan.stages, plan.twiddles, false);
+    Fft(b, plan.stages, plan.twiddles, 1, false);
     // Each wrapped element: the floor (sqrt 2) and the chirp's own error (1/16).
     const double input_error = Up(1.5 * Up(std::sqrt(static_cast<double>(2 * n))));
     const double error = FftErrorBound(plan.stages, input_error);
@@ -243,7 +255,8 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
 std::int64_t PlanSpan(const Shape &shape) {
     const std::int64_t c = shape.plan_count;
     const bool power_of_two = (c & (c - 1)) == 0;
-    const bool folds = shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
+    const bool folds =
+        shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI || shape.sum == Sum::kCosineIV;
     return folds && !power_of_two ? shape.count : c;
 }
 
@@ -266,7 +279,7 @@ void ScaledDft(const Plan<L> &plan, Complex<L> *data, const std::int64_t shift,
     const std::int64_t n = plan.span;
     const std::int64_t size = std::int64_t{1} << plan.stages;
     if (!plan.bluestein) {
-        Fft(data, plan.stages, plan.twiddles, false);
+        Fft(data, plan.stages, plan.twiddles, 1, false);
         error = FftErrorBound(plan.stages, input_error);
         increment = plan.stages;
         return;
@@ -274,7 +287,7 @@ void ScaledDft(const Plan<L> &plan, Complex<L> *data, const std::int64_t shift,
     for (std::int64_t m = 0; m < n; ++m)
         data[m] = MulTwiddleFloor(data[m], plan.chirp[m + shift], true);
     const double a_error = Up(input_error + Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
-    Fft(data, plan.stages, plan.twiddles, false);
+    Fft(data, plan.stages, plan.twiddles, 1, false);
     const int a_shift = Normalise(data, size);
     const double spectrum_error = std::ldexp(FftErrorBound(plan.stages, a_error), a_shift);
     const double root_size = Up(std::sqrt(static_cast<double>(size)));
@@ -289,7 +302,7 @@ void ScaledDft(const Plan<L> &plan, Complex<L> *data, const std::int64_t shift,
                                        Up(root_size * Up(kernel_error * spectrum_largest))));
     for (std::int64_t m = 0; m < size; ++m)
         data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
-    Fft(data, plan.stages, plan.twiddles, true);
+    Fft(data, plan.stages, plan.twiddles, 1, true);
     const int d_shift = Normalise(data, size);
     const double d_error = std::ldexp(FftErrorBound(plan.stages, product_error), d_shift);
     for (std::int64_t k = 0; k < n; ++k)
@@ -313,13 +326,17 @@ Fixed<L> TimesRootTwo(const Plan<L> &plan, const Fixed<L> &a) {
 }
 
 // The direct sum: y[k] = 2 S2 + S1 + sqrt(2) S1' over the terms of weight 2,
-// 1 and sqrt(2).
+// 1 and sqrt(2). The DCT-I's and DST-I's terms at N-1-k are those at k times
+// (-1)^j (cos(pi j - a) = (-1)^j cos a, sin(pi (j + 1) - a) = (-1)^j sin a):
+// both outputs come from one pass, with the same bound.
 template <int L>
 bool DirectSum(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed, const bool *inexact,
                const std::int32_t *members, const std::int64_t member_count, const int sigma,
                BandResult<L> &result) {
-    for (std::int64_t k = 0; k < shape.count; ++k) {
-        Fixed<L> sums[3] = {};
+    const std::int64_t n = shape.count;
+    const bool mirrored = shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
+    for (std::int64_t k = 0; k < (mirrored ? (n + 1) / 2 : n); ++k) {
+        Fixed<L> sums[2][3] = {};  // by the parity of j, and the weight
         double bounds[3] = {0.0, 0.0, 0.0};
         for (std::int64_t i = 0; i < member_count; ++i) {
             const std::int64_t j = members[i];
@@ -328,13 +345,64 @@ bool DirectSum(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed, c
             if (m == plan.count) continue;  // a weight of exactly 0
             const Fixed<L> term = m == 0 ? fixed[i] : MulTwiddleFloor(fixed[i], plan.quarter[m]);
             const int half = RootWeight(shape, j) ? 2 : HalfWeight(shape, j) ? 1 : 0;
-            sums[half] = negative ? Sub(sums[half], term) : Add(sums[half], term);
+            Fixed<L> &sum = sums[j % 2][half];
+            sum = negative ? Sub(sum, term) : Add(sum, term);
             bounds[half] += m == 0 ? (inexact[i] ? 1.0 : 0.0) : 2.04;
         }
-        result.value[k] = Add(Add(ShiftLeft(sums[0], 1), sums[1]), TimesRootTwo(plan, sums[2]));
-        result.bound[k] = Up(Up(2.0 * bounds[0] + bounds[1]) + Up(2.07 + 1.4143 * bounds[2]));
+        const double bound = Up(Up(2.0 * bounds[0] + bounds[1]) + Up(2.07 + 1.4143 * bounds[2]));
+        const auto output = [&](const bool odd_negated) {
+            Fixed<L> s[3];
+            for (int h = 0; h < 3; ++h)
+                s[h] = odd_negated ? Sub(sums[0][h], sums[1][h]) : Add(sums[0][h], sums[1][h]);
+            return Add(Add(ShiftLeft(s[0], 1), s[1]), TimesRootTwo(plan, s[2]));
+        };
+        result.value[k] = output(false);
+        result.bound[k] = bound;
+        if (mirrored && n - 1 - k != k) {
+            result.value[n - 1 - k] = output(true);
+            result.bound[n - 1 - k] = bound;
+        }
     }
     result.exponent = -sigma;
+    return true;
+}
+
+// The DCT-IV of C = 2N points, a power of two, by one FFT of N/2 points (the
+// head of this file). The pre-twiddle's products are floored as the chirp's
+// (1.5 units a point); the post-twiddle's as the DCT-II's (1.25 units, as
+// i r[k] is r[k] with its parts swapped, exactly).
+template <int L>
+bool HalvedCosineIV(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed,
+                    const std::int32_t *members, const std::int64_t member_count,
+                    const double inexact_norm, const int sigma, BandResult<L> &result) {
+    const std::int64_t n = shape.count, c = plan.count, half = n / 2;
+    Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(half));
+    Complex<L> *data = data_scratch.get();
+    if (data == nullptr) return false;
+    for (std::int64_t i = 0; i < member_count; ++i) {
+        const std::int64_t j = members[i];
+        if (j % 2 == 0) {
+            data[j / 2].re = fixed[i];
+        } else {
+            data[(n - 1 - j) / 2].im = fixed[i];
+        }
+    }
+    for (std::int64_t m = 0; m < half; ++m)
+        data[m] = MulTwiddleFloor(data[m], Rotation(plan, 4 * m + 1), false);
+    const double input_error =
+        Up(Up(inexact_norm * (1.0 + 0x1p-60)) + Up(1.5 * Up(std::sqrt(static_cast<double>(half)))));
+    // The FFT of N/2 = C/4 points takes every fourth twiddle of C's.
+    const int stages = plan.stages - 2;
+    Fft(data, stages, plan.twiddles, 4, false);
+    const double error = FftErrorBound(stages, input_error);
+    for (std::int64_t k = 0; k < half; ++k) {
+        const Complex<L> r = Rotation(plan, 4 * k);
+        result.value[2 * k] = RealOfProductFloor(data[k], r);
+        result.value[n - 1 - 2 * k] =
+            RealOfProductFloor(data[k], Complex<L>{plan.quarter[c - 4 * k], plan.quarter[4 * k]});
+    }
+    result.uniform_bound = Up(1.25 + Up(error * (1.0 + 0x1p-60)));
+    result.exponent = 1 - sigma + stages;
     return true;
 }
 
@@ -361,6 +429,12 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     }
     if (UsesDirectSum(shape.count, member_count, plan.bluestein))
         return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
+    if (shape.sum == Sum::kCosineIV && !plan.bluestein) {
+        // Each floored sample appears once.
+        const double inexact_norm = Up(std::sqrt(static_cast<double>(inexact_count)));
+        return HalvedCosineIV(plan, shape, fixed, members, member_count, inexact_norm, sigma,
+                              result);
+    }
     const std::int64_t size = std::int64_t{1} << plan.stages;
     Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
     Complex<L> *data = data_scratch.get();
@@ -377,6 +451,18 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     switch (shape.sum) {
         case Sum::kCosineII:
         case Sum::kCosineIV:
+            if (folded) {
+                // x[j] exp(-i pi 2j / 2C): one unit a part from the floor, and
+                // the twiddle's error below 1/16 of a unit, 1.5 a point.
+                for (std::int64_t i = 0; i < member_count; ++i) {
+                    const std::int64_t j = members[i];
+                    data[j] = MulTwiddleFloor(Complex<L>{fixed[i], Fixed<L>{}},
+                                              Rotation(plan, 2 * j), false);
+                }
+                input_error = Up(Up(inexact_norm * (1.0 + 0x1p-60)) +
+                                 Up(1.5 * Up(std::sqrt(static_cast<double>(member_count)))));
+                break;
+            }
             // Makhoul's order: v[n] = x[2n], v[C-1-n] = x[2n+1] (DCT-IV: the
             // DCT-II of 2N points whose last N samples are 0).
             for (std::int64_t i = 0; i < member_count; ++i) {
@@ -454,11 +540,12 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     switch (shape.sum) {
         case Sum::kCosineII:
         case Sum::kCosineIV:
-            // y[k] = 2 Re(exp(-i pi k' / 2C) V[k']), k' = k or 2k + 1: the
-            // product's floor and its twiddle's error, 1.25 units.
+            // y[k] = 2 Re(exp(-i pi k' / 2C) V[k']), k' = k or 2k + 1 (the
+            // folded DCT-IV: V[k] = A[k] at k' = 2k + 1): the product's floor
+            // and its twiddle's error, 1.25 units.
             for (std::int64_t k = 0; k < shape.count; ++k) {
                 const std::int64_t kk = shape.sum == Sum::kCosineII ? k : 2 * k + 1;
-                result.value[k] = RealOfProductFloor(data[kk], Rotation(plan, kk));
+                result.value[k] = RealOfProductFloor(data[folded ? k : kk], Rotation(plan, kk));
             }
             result.uniform_bound = Up(1.25 + Up(error * (1.0 + 0x1p-60)));
             result.exponent = 1 - sigma + increment;

@@ -36,8 +36,8 @@ struct Plan {
 };
 
 // The window of the DFT that `shape` needs from its plan: all C points, but
-// for a DCT-I or DST-I whose C is not a power of two only its N samples and
-// N outputs, which halves Bluestein's FFTs (transform.cpp).
+// for a DCT-I, DST-I or DCT-IV whose C is not a power of two only its N
+// samples and N outputs, which halves Bluestein's FFTs (transform.cpp).
 std::int64_t PlanSpan(const Shape &shape);
 
 // Makes the plan of `count` points for a window of `span` (PlanSpan); null

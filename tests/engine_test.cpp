@@ -181,10 +181,10 @@ TEST(EngineDirectSumTest, AZeroThroughAnIrrationalWeightIsExact) {
     }
 }
 
-// The DCT-I and DST-I are DFTs of 2(N -+ 1) points, but Bluestein's DFT needs
-// them only at their N samples and N outputs: its FFT is the least power of
-// two of at least 2N - 1 points, not 4(N -+ 1) - 1, and at the sizes of the
-// whole DFT for the other sums of the same C.
+// The DCT-I, DST-I and DCT-IV are DFTs of 2(N -+ 1) and 2N points, but
+// Bluestein's DFT needs them only at their N samples and N outputs: its FFT
+// is the least power of two of at least 2N - 1 points, not 2C - 1, while the
+// DCT-II needs the whole DFT.
 TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
 #ifndef DCT_II_TESTS_SEE_THE_ENGINE
     GTEST_SKIP() << "the shared library exports only the routines";
@@ -202,7 +202,7 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
     // C = 30, 2046 and 2050 (DCT-I, DST-I), 1023 and 2046 (DCT-II, DCT-IV).
     const Case cases[] = {{Sum::kCosineI, 16, 16},      {Sum::kCosineI, 1024, 1024},
                           {Sum::kSineI, 14, 14},        {Sum::kSineI, 1024, 1024},
-                          {Sum::kCosineII, 1023, 1023}, {Sum::kCosineIV, 1023, 2046}};
+                          {Sum::kCosineII, 1023, 1023}, {Sum::kCosineIV, 1023, 1023}};
     for (const Case &c : cases) {
         const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
         ASSERT_EQ(dct_ii_engine::PlanSpan(shape), c.window) << "N = " << c.n;
@@ -215,6 +215,151 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
     // A power-of-two C needs no window: the DCT-I of 1025 is one FFT of 2048.
     const dct_ii_engine::Shape whole = dct_ii_engine::MakeShape(Sum::kCosineI, 1025);
     EXPECT_EQ(dct_ii_engine::PlanSpan(whole), 2048);
+#endif
+}
+
+#ifdef DCT_II_TESTS_SEE_THE_ENGINE
+// The value of a fixed-point number in limb units, exactly, 32 bits at a
+// time (an unsigned long may have only 32).
+void FixedToMpfr(const dct_ii_engine::Fixed<2> &v, mpfr_t out) {
+    mpfr_set_zero(out, 1);
+    for (int i = 1; i >= 0; --i) {
+        for (const int shift : {32, 0}) {
+            mpfr_mul_2ui(out, out, 32, MPFR_RNDN);
+            mpfr_add_ui(out, out, static_cast<unsigned long>((v.limb[i] >> shift) & 0xffffffffu),
+                        MPFR_RNDN);
+        }
+    }
+    if (dct_ii_engine::IsNegative(v)) {  // two's complement of 128 bits
+        mpfr_t wrap;
+        mpfr_init2(wrap, 200);
+        mpfr_set_ui_2exp(wrap, 1, 128, MPFR_RNDN);
+        mpfr_sub(out, out, wrap, MPFR_RNDN);
+        mpfr_clear(wrap);
+    }
+}
+
+// The exact sum of shape.h's table at k, from its definitions, at 600 bits.
+void ExactSum(const dct_ii_engine::Shape &shape, const std::vector<double> &x, const long k,
+              mpfr_t sum) {
+    using dct_ii_engine::Sum;
+    const long n = static_cast<long>(x.size());
+    mpfr_t pi, angle, term;
+    mpfr_inits2(600, pi, angle, term, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_pi(pi, MPFR_RNDN);
+    mpfr_set_zero(sum, 1);
+    for (long j = 0; j < n; ++j) {
+        long numerator = 0, denominator = 1;  // the angle over pi
+        bool end = false;                     // a weight of 1 (sqrt(2) when rooted), not 2
+        switch (shape.sum) {
+            case Sum::kCosineI:
+                numerator = j * k, denominator = n - 1, end = j == 0 || j == n - 1;
+                break;
+            case Sum::kCosineII:
+                numerator = (2 * j + 1) * k, denominator = 2 * n;
+                break;
+            case Sum::kCosineIII:
+                numerator = j * (2 * k + 1), denominator = 2 * n, end = j == 0;
+                break;
+            case Sum::kCosineIV:
+                numerator = (2 * j + 1) * (2 * k + 1), denominator = 4 * n;
+                break;
+            case Sum::kSineI:
+                numerator = (j + 1) * (k + 1), denominator = n + 1;
+                break;
+        }
+        mpfr_mul_si(angle, pi, numerator, MPFR_RNDN);
+        mpfr_div_si(angle, angle, denominator, MPFR_RNDN);
+        if (shape.sine) {
+            mpfr_sin(term, angle, MPFR_RNDN);
+        } else {
+            mpfr_cos(term, angle, MPFR_RNDN);
+        }
+        mpfr_mul_d(term, term, x[static_cast<std::size_t>(j)], MPFR_RNDN);
+        if (!end) {
+            mpfr_mul_2ui(term, term, 1, MPFR_RNDN);
+        } else if (shape.rooted) {
+            mpfr_sqrt_ui(angle, 2, MPFR_RNDN);
+            mpfr_mul(term, term, angle, MPFR_RNDN);
+        }
+        mpfr_add(sum, sum, term, MPFR_RNDN);
+    }
+    mpfr_clears(pi, angle, term, static_cast<mpfr_ptr>(nullptr));
+}
+#endif
+
+// Each path of the fast transform promises that its every output lies
+// within its bound of the exact sum: the radix-2 FFT, Bluestein's, the
+// folded DCT-I, DST-I and DCT-IV, the halved DCT-IV, the orthonormal
+// weights and the direct sum, on samples of which some lose bits to the
+// fixed point. Checked against the sums from their definitions.
+TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Sum;
+    struct Case {
+        Sum sum;
+        std::int64_t n;
+        bool rooted;
+    };
+    const Case cases[] = {
+        {Sum::kCosineII, 64, false},  {Sum::kCosineII, 45, false}, {Sum::kCosineII, 4, false},
+        {Sum::kCosineIII, 64, false}, {Sum::kCosineIII, 45, true}, {Sum::kCosineIII, 32, true},
+        {Sum::kCosineIV, 64, false},  {Sum::kCosineIV, 45, false}, {Sum::kCosineIV, 3, false},
+        {Sum::kCosineI, 33, false},   {Sum::kCosineI, 64, false},  {Sum::kCosineI, 64, true},
+        {Sum::kCosineI, 33, true},    {Sum::kCosineI, 6, true},    {Sum::kSineI, 31, false},
+        {Sum::kSineI, 64, false},     {Sum::kSineI, 7, false}};
+    std::mt19937_64 random(20261225);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    mpfr_t exact, computed, difference, allowed;
+    mpfr_inits2(600, exact, computed, difference, allowed, static_cast<mpfr_ptr>(nullptr));
+    for (const Case &c : cases) {
+        dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
+        shape.rooted = c.rooted;
+        const auto count = static_cast<std::size_t>(c.n);
+        // Samples below 1 (top = 0); every third one below 2^-90, whose low
+        // bits the fixed point's 2^-121 cannot hold.
+        std::vector<double> x(count);
+        std::vector<std::int64_t> significand(count);
+        std::vector<int> power(count);
+        std::vector<std::int32_t> members(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            x[j] = uniform(random) * (j % 3 == 1 ? 0x1p-90 : 1.0);
+            int e = 0;
+            significand[j] = static_cast<std::int64_t>(std::ldexp(std::frexp(x[j], &e), 53));
+            power[j] = e - 53;
+            members[j] = static_cast<std::int32_t>(j);
+        }
+        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape));
+        ASSERT_NE(plan, nullptr);
+        std::vector<dct_ii_engine::Fixed<2>> value(count);
+        std::vector<double> bound(count, -1.0);
+        dct_ii_engine::BandResult<2> result;
+        result.value = value.data();
+        result.bound =
+            dct_ii_engine::UsesDirectSum(c.n, c.n, plan->bluestein) ? bound.data() : nullptr;
+        ASSERT_TRUE(dct_ii_engine::TransformBand<2>(*plan, shape, significand.data(), power.data(),
+                                                    members.data(), c.n, 0, result));
+        for (long k = 0; k < c.n; ++k) {
+            ExactSum(shape, x, k, exact);
+            FixedToMpfr(value[static_cast<std::size_t>(k)], computed);
+            mpfr_mul_2si(computed, computed, result.exponent, MPFR_RNDN);
+            mpfr_sub(difference, computed, exact, MPFR_RNDN);
+            mpfr_abs(difference, difference, MPFR_RNDN);
+            const double b =
+                result.bound != nullptr ? bound[static_cast<std::size_t>(k)] : result.uniform_bound;
+            mpfr_set_d(allowed, b, MPFR_RNDN);
+            mpfr_mul_2si(allowed, allowed, result.exponent, MPFR_RNDN);
+            EXPECT_LE(mpfr_cmp(difference, allowed), 0)
+                << "sum " << static_cast<int>(c.sum) << ", N = " << c.n
+                << (c.rooted ? " (rooted)" : "") << ", k = " << k << ": off by "
+                << mpfr_get_d(difference, MPFR_RNDU) << ", bound "
+                << mpfr_get_d(allowed, MPFR_RNDU);
+        }
+        dct_ii_engine::FreePlan<2>(plan);
+    }
+    mpfr_clears(exact, computed, difference, allowed, static_cast<mpfr_ptr>(nullptr));
 #endif
 }
 
