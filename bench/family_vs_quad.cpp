@@ -79,7 +79,8 @@ int main(int argc, char **argv) {
     }
     std::printf(
         "| N | transform | backward | ortho | backward / DCT_II_exact | ortho / DCT_II_exact | "
-        "backward / quad FFTW |\n| ---: | --- | ---: | ---: | ---: | ---: | ---: |\n");
+        "backward / quad FFTW | quad FFTW / its REDFT10 |\n"
+        "| ---: | --- | ---: | ---: | ---: | ---: | ---: | ---: |\n");
     std::mt19937_64 random(20261221);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     for (const std::int32_t n : sizes) {
@@ -88,6 +89,10 @@ int main(int argc, char **argv) {
         for (double &v : x) v = uniform(random);
         // Enough calls per timing to last about a millisecond.
         const int repeat = std::max(1, static_cast<int>(200000 / (n + 1)));
+        struct Row {
+            double exact, backward, ortho, quad;
+        };
+        std::vector<Row> rows;
         for (const Kind &kind : kKinds) {
             std::vector<Quad> qin(count), qout(count);
             fftwq_plan plan =
@@ -118,12 +123,18 @@ int main(int argc, char **argv) {
                 }
             }
             fftwq_destroy_plan(plan);
-            const double exact = Median(seconds[0]), backward = Median(seconds[1]),
-                         ortho = Median(seconds[2]), quad = Median(seconds[3]);
-            std::printf("| %d | %s | %.3g s | %.3g s | %.2f | %.2f | %.2f |\n", n, kind.name,
-                        backward, ortho, backward / exact, ortho / exact, backward / quad);
-            std::fflush(stdout);
+            rows.push_back(
+                {Median(seconds[0]), Median(seconds[1]), Median(seconds[2]), Median(seconds[3])});
         }
+        // FFTW's own cost of each kind against its DCT-II (kKinds[1]) at this N.
+        const double quad_dct_ii = rows[1].quad;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Row &r = rows[i];
+            std::printf("| %d | %s | %.3g s | %.3g s | %.2f | %.2f | %.2f | %.2f |\n", n,
+                        kKinds[i].name, r.backward, r.ortho, r.backward / r.exact,
+                        r.ortho / r.exact, r.backward / r.quad, r.quad / quad_dct_ii);
+        }
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -68,6 +68,27 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
         rational = true;
         return true;
     }
+    // d = 4, 8 or 16 (outputs like the DCT-II's X[N/2], rational through the
+    // orthonormal sqrt(2N)): zeta^(d/2) = -1 and zeta^0 .. zeta^(d/2 - 1) are
+    // a basis (Phi_d(t) = t^(d/2) + 1), so each term folds onto exponent e mod
+    // d/2, negated when e >= d/2, and R(zeta) is rational exactly when every
+    // coordinate but the first is 0. Each coordinate sums some of the terms,
+    // within the limbs ExactLimbs gives; no slice is allocated.
+    if (d <= 16 && (d & (d - 1)) == 0) {
+        const std::int64_t half = d / 2;
+        Limb coordinates[8][kMaxExactLimbs];
+        std::memset(coordinates, 0, sizeof coordinates);
+        for (std::int64_t i = 0; i < term_count; ++i) {
+            const std::int64_t e = terms[i].exponent % d;
+            const std::int64_t m = e >= half ? -terms[i].significand : terms[i].significand;
+            AddScaledInteger(coordinates[e % half], limbs, m, terms[i].power - unit_power);
+        }
+        rational = true;
+        for (std::int64_t r = 1; rational && r < half; ++r)
+            rational = AllZero(coordinates[r], limbs);
+        std::memcpy(value, coordinates[0], sizeof(Limb) * static_cast<std::size_t>(limbs));
+        return true;
+    }
     std::int64_t primes[12];
     int prime_count = 0;
     std::int64_t q = 1;
