@@ -68,6 +68,12 @@ def test_workers_start_threads_of_their_own():
     thread.join()
     # The Python thread and three more: the caller's thread does a share too.
     assert most >= before + 4, (before, most)
+    # A joined thread can still be listed for a moment while the system ends
+    # it (Python's join returns before its thread has quite exited); one that
+    # was never ended stays.
+    deadline = time.monotonic() + 10
+    while threads_now() != before and time.monotonic() < deadline:
+        time.sleep(0.01)
     assert threads_now() == before
     assert same(result[0], dctref.dct(LONG))
 
