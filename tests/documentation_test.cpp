@@ -361,5 +361,42 @@ TEST(PackagesTest, EveryPageAndNoteIsShipped) {
     EXPECT_EQ(docs.size(), notes.size()) << "a note listed twice";
 }
 
+// The Debian build leaves the suite out, and so needs no GoogleTest, under
+// DEB_BUILD_OPTIONS=nocheck and under the nocheck build profile (which the
+// control file's <!nocheck> dependencies follow), and builds it otherwise;
+// the Python module goes where its package's install file takes it from.
+TEST(PackagesTest, RulesFollowNocheckAndInstallThePythonModuleWhereItsPackageLooks) {
+    const std::string make = "/usr/bin/make";
+    if (access(make.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << make;
+    const auto variable = [&](const std::string &name,
+                              const std::vector<std::string> &environment) {
+        const ChildOutcome run = RunHostProgram(make,
+                                                {"-s", "-f", kSource + "/debian/rules", "--eval",
+                                                 "print-%: ; @echo '$($*)'", "print-" + name},
+                                                Stdout::kPipe, environment);
+        EXPECT_TRUE(run.exited && run.exit_status == 0) << run;
+        return run.out;
+    };
+    const std::string off = "-DBUILD_TESTING=OFF\n";
+    EXPECT_EQ(variable("DCT_II_TESTING", {"DEB_BUILD_OPTIONS=nocheck", "DEB_BUILD_PROFILES="}),
+              off);
+    EXPECT_EQ(
+        variable("DCT_II_TESTING", {"DEB_BUILD_OPTIONS=parallel=2 nocheck", "DEB_BUILD_PROFILES="}),
+        off);
+    EXPECT_EQ(variable("DCT_II_TESTING", {"DEB_BUILD_OPTIONS=", "DEB_BUILD_PROFILES=nocheck"}),
+              off);
+    EXPECT_EQ(variable("DCT_II_TESTING", {"DEB_BUILD_OPTIONS=parallel=2", "DEB_BUILD_PROFILES="}),
+              "\n");
+
+    const std::string rules = ReadText(kSource + "/debian/rules");
+    std::smatch folder;
+    ASSERT_TRUE(std::regex_search(rules, folder, std::regex("-DDCT_II_PYTHON_INSTALL_DIR=(\\S+)")));
+    const std::vector<std::string> installed =
+        Lines(ReadText(kSource + "/debian/python3-dctref.install"));
+    ASSERT_EQ(installed.size(), 1U);
+    EXPECT_EQ(installed[0].rfind("usr/" + folder[1].str() + "/dctref.", 0), 0U)
+        << installed[0] << " is not in usr/" << folder[1].str();
+}
+
 }  // namespace
 }  // namespace dct_ii_test
