@@ -247,6 +247,20 @@ std::vector<Transform> All() {
     return all;
 }
 
+// Transforms x by t and expects every coefficient's bits to be the
+// reference's; `where` names the case in a failure.
+void ExpectTheReferenceBits(const Transform &t, const std::vector<double> &x,
+                            const std::string &where) {
+    int status = -1;
+    const std::vector<double> y = Apply(t, x, status);
+    ASSERT_EQ(status, DCT_II_OK) << Name(t) << " " << where;
+    const std::vector<double> want = Reference(t, x);
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        EXPECT_EQ(Bits(y[k]), Bits(want[k]))
+            << Name(t) << " " << where << " k=" << k << ": " << y[k] << " against " << want[k];
+    }
+}
+
 TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
     std::mt19937_64 random(20261221);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
@@ -256,16 +270,7 @@ TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
         for (auto &v : x) v = uniform(random);
         for (const Transform &t : All()) {
             if (t.kind == DCT_II_COSINE && t.type == 1 && n == 1) continue;
-            int status = -1;
-            const std::vector<double> y = Apply(t, x, status);
-            ASSERT_EQ(status, DCT_II_OK) << Name(t) << " N=" << n;
-            const std::vector<double> want = Reference(t, x);
-            for (int k = 0; k < n; ++k) {
-                EXPECT_EQ(Bits(y[static_cast<std::size_t>(k)]),
-                          Bits(want[static_cast<std::size_t>(k)]))
-                    << Name(t) << " N=" << n << " k=" << k << ": " << y[static_cast<std::size_t>(k)]
-                    << " against " << want[static_cast<std::size_t>(k)];
-            }
+            ExpectTheReferenceBits(t, x, "N=" + std::to_string(n));
         }
     }
 }
@@ -285,15 +290,7 @@ TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
         }
         for (const auto &x : tables) {
             for (const Transform &t : All()) {
-                int status = -1;
-                const std::vector<double> y = Apply(t, x, status);
-                ASSERT_EQ(status, DCT_II_OK) << Name(t);
-                const std::vector<double> want = Reference(t, x);
-                for (int k = 0; k < n; ++k) {
-                    EXPECT_EQ(Bits(y[static_cast<std::size_t>(k)]),
-                              Bits(want[static_cast<std::size_t>(k)]))
-                        << Name(t) << " N=" << n << " k=" << k;
-                }
+                ExpectTheReferenceBits(t, x, "N=" + std::to_string(n));
             }
         }
     }
@@ -319,15 +316,8 @@ TEST(FamilyTest, TransformsSharingTheirSizeEachGetTheirOwnTables) {
         for (const auto &[t, n] : calls) {
             std::vector<double> x(static_cast<std::size_t>(n));
             for (auto &v : x) v = uniform(random);
-            int status = -1;
-            const std::vector<double> y = Apply(t, x, status);
-            ASSERT_EQ(status, DCT_II_OK) << Name(t) << " N=" << n;
-            const std::vector<double> want = Reference(t, x);
-            for (int k = 0; k < n; ++k) {
-                EXPECT_EQ(Bits(y[static_cast<std::size_t>(k)]),
-                          Bits(want[static_cast<std::size_t>(k)]))
-                    << Name(t) << " N=" << n << " k=" << k << " (round " << round << ")";
-            }
+            ExpectTheReferenceBits(t, x,
+                                   "N=" + std::to_string(n) + ", round " + std::to_string(round));
         }
     }
 }
