@@ -23,9 +23,12 @@
 //           A[k] = sum_j x[j] exp(-i pi 2j / 2C) exp(-2 pi i j k / C),
 // since (2j + 1)(2k + 1) / 4 = jk + j/2 + k/2 + 1/4; with inputs and outputs
 // in a window of `span` = N indices (the DST-I's shifted by one, which only
-// moves the chirp: nk = (n^2 + k^2 - (k - n)^2) / 2 holds for every n, k). A convolution whose
-// inputs and outputs lie in a window of S indices needs only c[m] for |m| < S and M >= 2S - 1: half
-// the size of the whole DFT's. The factor 2 is an exact shift of the exponent.
+// moves the chirp: nk = (n^2 + k^2 - (k - n)^2) / 2 holds for every n, k).
+// A convolution whose inputs and outputs lie in a window of S indices needs
+// only c[m] for |m| < S and M >= 2S - 1: half the size of the whole DFT's.
+// The factor 2 is an exact shift of the exponent. The halved DCT-IV's w[n]
+// has modulus below sqrt(2) 2^(64L-7), so its twiddle's error adds below
+// 0.045 of a unit: 1.5 units a point, as for the DCT-III's.
 //
 // Error argument, in units of the value each step holds (all shifts between
 // steps are exact powers of two, and the bounds are scaled with them):
