@@ -368,12 +368,20 @@ TEST(PackagesTest, EveryPageAndNoteIsShipped) {
 TEST(PackagesTest, RulesFollowNocheckAndInstallThePythonModuleWhereItsPackageLooks) {
     const std::string make = "/usr/bin/make";
     if (access(make.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << make;
+    // Run from the package build's make (dh_auto_test), the child would take
+    // its flags and say which folders it enters.
+    const auto quiet = [](std::vector<std::string> environment) {
+        for (const char *inherited : {"MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="})
+            environment.emplace_back(inherited);
+        return environment;
+    };
     const auto variable = [&](const std::string &name,
                               const std::vector<std::string> &environment) {
-        const ChildOutcome run = RunHostProgram(make,
-                                                {"-s", "-f", kSource + "/debian/rules", "--eval",
-                                                 "print-%: ; @echo '$($*)'", "print-" + name},
-                                                Stdout::kPipe, environment);
+        const ChildOutcome run =
+            RunHostProgram(make,
+                           {"-s", "--no-print-directory", "-f", kSource + "/debian/rules", "--eval",
+                            "print-%: ; @echo '$($*)'", "print-" + name},
+                           Stdout::kPipe, quiet(environment));
         EXPECT_TRUE(run.exited && run.exit_status == 0) << run;
         return run.out;
     };
