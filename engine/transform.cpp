@@ -432,17 +432,8 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     }
     if (UsesDirectSum(shape.count, member_count, plan.bluestein))
         return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
-    if (shape.sum == Sum::kCosineIV && !plan.bluestein) {
-        // Each floored sample appears once.
-        const double inexact_norm = Up(std::sqrt(static_cast<double>(inexact_count)));
-        return HalvedCosineIV(plan, shape, fixed, members, member_count, inexact_norm, sigma,
-                              result);
-    }
-    const std::int64_t size = std::int64_t{1} << plan.stages;
-    Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
-    Complex<L> *data = data_scratch.get();
-    if (data == nullptr) return false;
-    // The DCT-I and DST-I folded to their N samples (the head of this file).
+    // The DCT-I, DST-I and DCT-IV folded to their N samples (the head of this
+    // file).
     const bool folded = plan.span < plan.count;
     // The input's error in 2-norm: each floored sample is off by (-1, 0] and
     // appears once (DCT-II, DCT-IV, the folded sums) or at most twice (the
@@ -450,6 +441,13 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     const bool once = folded || shape.sum == Sum::kCosineII || shape.sum == Sum::kCosineIV;
     const double inexact_norm =
         Up(std::sqrt(static_cast<double>(once ? inexact_count : 2 * inexact_count)));
+    if (shape.sum == Sum::kCosineIV && !plan.bluestein)
+        return HalvedCosineIV(plan, shape, fixed, members, member_count, inexact_norm, sigma,
+                              result);
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
+    Complex<L> *data = data_scratch.get();
+    if (data == nullptr) return false;
     double input_error = inexact_norm;
     switch (shape.sum) {
         case Sum::kCosineII:
