@@ -9,7 +9,7 @@ it, the check passes on a fault planted for the check. A fault in another of
 CI's files (or one that a CI step, not the suite, exists to catch) must make
 that step fail, saying what it exists to say.
 
-    python3 tests/planted_faults.py [--only SUBSTRING] [--coverage]
+    python3 tests/planted_faults.py [--only SUBSTRING] [--record] [--coverage]
 
 Every source, build, packaging and CI file that git tracks, and every manual
 page, must be named by a fault: here, or in .ci/planted_checks.py (a fault
@@ -19,10 +19,14 @@ and a run fails before planting anything while one is named by none and is
 not listed in AWAITING (which every run prints).
 
 Works on a copy of the source tree in a temporary folder, built as the README's
-test command builds it (Release, static) and, for the faults that only the
-sanitizers can see, in a Debug build under AddressSanitizer and
-UndefinedBehaviorSanitizer. The work tree is never touched. Exit status 0 when
-every fault is caught, 1 when one survives, 2 when the unchanged tree fails.
+test command builds it (Release, static; with Ninja where it is installed)
+and, for the faults that only the sanitizers can see, in a Debug build under
+AddressSanitizer and UndefinedBehaviorSanitizer. The work tree is never
+touched. Each fault first runs the tests that caught it last time
+(tests/planted_faults_catchers.tsv, which --record rewrites) and those that
+caught its file's other faults; when none of them fails, the whole suite.
+Exit status 0 when every fault is caught, 1 when one survives, 2 when the
+unchanged tree fails.
 """
 
 import argparse
@@ -761,6 +765,10 @@ FAULTS = [
 ]
 
 
+# Ninja where there is one: a fault rebuilds what depends on its file, and
+# Make spends more than a second of each fault finding out what that is.
+GENERATOR = ["-G", "Ninja"] if shutil.which("ninja") else []
+
 # The processors this process may use (as nproc counts them: taskset limits them).
 JOBS = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 2
 
@@ -850,18 +858,43 @@ def build_and_test(build_dir, likely=(), times=None):
     return None
 
 
+# The tests that caught each fault in an earlier run (fault name, a tab, the
+# test names, comma-separated), written by --record. Only an order: a fault
+# whose recorded tests no longer fail is tried on the whole suite as before.
+CATCHERS_FILE = os.path.join(HERE, "planted_faults_catchers.tsv")
+
+
+def read_catchers(path=CATCHERS_FILE):
+    recorded = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                name, _, tests = line.rstrip("\n").partition("\t")
+                recorded[name] = [test for test in tests.split(",") if test]
+    return recorded
+
+
+def write_catchers(recorded, path=CATCHERS_FILE):
+    order = {fault[0]: n for n, fault in enumerate(FAULTS)}
+    with open(path, "w") as f:
+        for name in sorted((name for name in recorded if name in order), key=order.get):
+            f.write(f"{name}\t{','.join(recorded[name])}\n")
+
+
 class Catchers:
-    """The tests that caught the faults planted so far, the latest first, for
-    each file and for all: a fault in a file is most often caught by one of
-    the tests that caught the file's other faults, and trying those first
-    (up to twelve, and the two latest of any file) spares most faults the
-    whole suite."""
+    """The tests to try first for a fault: those that caught it in an earlier
+    run (the record), then those that caught the faults planted so far, the
+    latest first, for its file and for all: a fault in a file is most often
+    caught by one of the tests that caught the file's other faults. Trying
+    those (the record, up to twelve of the file, and the two latest of any
+    file) spares most faults the whole suite."""
 
-    def __init__(self):
+    def __init__(self, recorded=None):
         self.by_file, self.anywhere = {}, []
+        self.recorded = recorded or {}
 
-    def likely(self, file):
-        names = self.by_file.get(file, [])[:12] + self.anywhere[:2]
+    def likely(self, file, fault=None):
+        names = self.recorded.get(fault, []) + self.by_file.get(file, [])[:12] + self.anywhere[:2]
         return list(dict.fromkeys(names))
 
     def caught(self, file, failed):
@@ -945,6 +978,9 @@ def coverage(files):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--only", default="", help="plant only faults whose name contains this")
+    parser.add_argument("--record", action="store_true",
+                        help="write the tests that caught each fault to "
+                        f"{os.path.basename(CATCHERS_FILE)}, to be tried first next time")
     parser.add_argument("--coverage", action="store_true",
                         help="list the files that need a fault and what names each, and stop")
     args = parser.parse_args()
@@ -995,7 +1031,7 @@ def main():
                         | {"release" for f in faults if f[2] == "ci" and "{build}" in str(f[4])})
         for build in builds:
             build_dir = os.path.join(scratch, build)
-            configured = run(["cmake", "-S", source_dir, "-B", build_dir,
+            configured = run(["cmake", "-S", source_dir, "-B", build_dir, *GENERATOR,
                               "-DDCT_II_BUILD_BENCHMARKS=OFF"] + BUILDS[build])
             failure = configured.stdout if configured.returncode else build_and_test(build_dir)
             if failure:
@@ -1014,7 +1050,8 @@ def main():
                 return 2
 
         survivors = 0
-        catchers = Catchers()
+        recorded = read_catchers()
+        catchers = Catchers(recorded)
         for fault in faults:
             started = time.monotonic()
             name, replacements, build = fault[:3]
@@ -1041,10 +1078,15 @@ def main():
                     survivors += 1
                     verdict = f"SURVIVES: {line}"
             else:
-                verdict = build_and_test(os.path.join(scratch, build), catchers.likely(file),
+                verdict = build_and_test(os.path.join(scratch, build), catchers.likely(file, name),
                                          times.get(build))
                 if verdict is not None:
                     catchers.caught(file, failed_in(verdict))
+                    # A fault the build catches has no test to record.
+                    if failed_in(verdict):
+                        recorded[name] = failed_in(verdict)[:3]
+                    else:
+                        recorded.pop(name, None)
                 if verdict is None:
                     survivors += 1
                     verdict = "SURVIVES: every test passes"
@@ -1056,6 +1098,9 @@ def main():
             with open(path, "w") as f:
                 f.write(originals[file])
 
+    if args.record:
+        write_catchers(recorded)
+        print(f"the tests that caught each fault: {os.path.relpath(CATCHERS_FILE, ROOT)}")
     print(f"{len(faults) - survivors} of {len(faults)} planted faults caught")
     return 1 if survivors else 0
 
