@@ -22,7 +22,9 @@
 // FFTW_ESTIMATE unless --plan measure. A case whose first call of DCT_II_exact
 // has not ended after --max-seconds (default 10) is stopped and reported as
 // skipped. The bits of every coefficient are compared with the quad results
-// rounded; the count that differ is reported, not judged.
+// rounded; the count that differ is reported, not judged, but each must be
+// within 2 ulps of the largest coefficient (see AgreeWithQuad), or the case
+// fails; the table's run then ends with status 1.
 //
 // --first-call N times the first call in this (fresh) process against the
 // median of R calls after it. --memory N reports the peak resident memory of
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +158,22 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// DCT_II_exact is within half an ulp of each exact X[k], so of max |X|.
+// Quad FFTW's error is of the order of log2 N * 2^-113 * max |X|, far below
+// an ulp of max |X| in double (subnormal results included: __float128 keeps
+// 113 bits down to 2^-16382), and the rounding to double adds half an ulp of
+// the coefficient. So the two differ by one ulp of max |X| and a sliver; two
+// leaves margin, and a wrong kind, size or scale is far outside it.
+bool AgreeWithQuad(const std::vector<double> &exact, const std::vector<double> &quad) {
+    double largest = 0.0;
+    for (const double v : exact) largest = std::max(largest, std::fabs(v));
+    const double ulp = std::nextafter(largest, HUGE_VAL) - largest;
+    for (std::size_t k = 0; k < exact.size(); ++k) {
+        if (!(std::fabs(quad[k] - exact[k]) <= 2.0 * ulp)) return false;
+    }
+    return true;
+}
+
 // FFTW's quad REDFT10 from doubles to doubles, planned once.
 class QuadTransform {
  public:
@@ -256,6 +275,11 @@ void MeasureCase(Family family, std::int32_t n, const Options &options, int fd) 
             }
         }
     }
+    if (!AgreeWithQuad(exact, quad)) {
+        std::fprintf(stderr, "check failed at N = %d, %s: DCT_II_exact and quad FFTW disagree\n", n,
+                     dct_ii_test::FamilyName(family).c_str());
+        std::_Exit(1);
+    }
     std::size_t differing = 0;
     for (std::size_t k = 0; k < exact.size(); ++k) {
         differing += dct_ii_test::Bits(exact[k]) != dct_ii_test::Bits(quad[k]) ? 1 : 0;
@@ -301,8 +325,9 @@ std::string Readable(double seconds) {
     return text;
 }
 
-// One case in a child process, stopped when its first call overruns.
-void RunCase(Family family, std::int32_t n, const Options &options) {
+// One case in a child process, stopped when its first call overruns; false
+// when it failed.
+bool RunCase(Family family, std::int32_t n, const Options &options) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) {
         std::perror("pipe");
@@ -334,7 +359,7 @@ void RunCase(Family family, std::int32_t n, const Options &options) {
             std::printf("%8d %-12s failed (child status %d)\n", n, name.c_str(), status);
         }
         std::fflush(stdout);
-        return;
+        return first_line == Read::kTimeout;
     }
     const double first = std::atof(line.c_str() + std::strlen("first "));
     const bool finished = ReadLine(pipe_fds[0], -1.0, line) == Read::kLine;
@@ -348,12 +373,13 @@ void RunCase(Family family, std::int32_t n, const Options &options) {
             4) {
         std::printf("%8d %-12s failed (child status %d)\n", n, name.c_str(), status);
         std::fflush(stdout);
-        return;
+        return false;
     }
     std::printf("%8d %-12s %12.6e %12.6e %10.4g %8lu %12.6e %12.6e   %s, %s, %s\n", n, name.c_str(),
                 exact, quad, exact / quad, differing, first, plan, Readable(exact).c_str(),
                 Readable(quad).c_str(), Readable(first).c_str());
     std::fflush(stdout);
+    return true;
 }
 
 std::vector<std::pair<Family, std::int32_t>> Cases(const Options &options) {
@@ -382,7 +408,12 @@ int RunTable(const Options &options) {
         options.max_seconds);
     std::printf("%8s %-12s %12s %12s %10s %8s %12s %12s\n", "N", "family", "exact", "quad", "ratio",
                 "differ", "first", "plan");
-    for (const auto &[family, n] : Cases(options)) RunCase(family, n, options);
+    int failed = 0;
+    for (const auto &[family, n] : Cases(options)) failed += RunCase(family, n, options) ? 0 : 1;
+    if (failed > 0) {
+        std::printf("check failed: %d cases failed\n", failed);
+        return 1;
+    }
     return 0;
 }
 

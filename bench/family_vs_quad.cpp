@@ -3,20 +3,29 @@
 // and against FFTW's r2r transform of the same kind in quad precision
 // (__float128), side by side in one process, on random tables.
 //
-//   dct_ii_family_vs_quad [--sizes LIST] [--rounds R]
+//   dct_ii_family_vs_quad [--sizes LIST] [--rounds R] [--calls C]
 //   taskset -c 2 dct_ii_family_vs_quad      pinned to one core, as measured
 //
-// For each size and transform: one warm-up call of each routine (which
-// makes its tables), then R rounds, each timing DCT_II_exact, the backward
-// and the orthonormal transform and the planned quad transform once, in an
-// order that turns each round; it prints the medians as a Markdown table.
-// The quad side is timed from the doubles to the doubles (converted to
+// For each size and transform: one warm-up timing of each routine (which
+// makes its tables), whose results are checked (below), then R rounds, each timing DCT_II_exact,
+// the backward and the orthonormal transform and the planned quad transform once, in an order that
+// turns each round; it prints the medians as a Markdown table. The quad side is timed from the
+// doubles to the doubles (converted to
 // __float128, transformed, rounded back); FFTW has no orthonormal scaling,
-// so the quad time is that of the backward transform.
+// so the quad time is that of the backward transform. Each timing makes
+// enough calls to last about a millisecond, or C calls when asked.
+//
+// Before the rounds the results of the timed calls are checked, so that a
+// figure never stands for the wrong transform: the backward transform must
+// agree with the quad one rounded (see AgreeWithQuad), the orthonormal one
+// must keep the samples' energy, and the DCT-II's backward transform must
+// have DCT_II_exact's bits (both are correctly rounded). A failed check ends
+// the tool with status 1 and a line saying which.
 #include <fftw3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +59,43 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The library's coefficients are correctly rounded: within half an ulp of the
+// exact X[k], so within half an ulp of max |X|. Quad FFTW's error is of the
+// order of log2 N * 2^-113 * max |X| (its algorithms are stable in that
+// sense), far below an ulp of max |X| in double, and rounding its result to
+// double adds half an ulp of the coefficient at most. So the two differ by one
+// ulp of max |X| and a sliver; two leaves margin, and a wrong kind, size or
+// scale (a factor of 2 at least) is far outside it.
+constexpr double kQuadUlps = 2.0;
+
+bool AgreeWithQuad(const std::vector<double> &library, const std::vector<double> &quad) {
+    double largest = 0.0;
+    for (const double v : library) largest = std::max(largest, std::fabs(v));
+    const double ulp = std::nextafter(largest, HUGE_VAL) - largest;
+    for (std::size_t k = 0; k < library.size(); ++k) {
+        if (!(std::fabs(quad[k] - library[k]) <= kQuadUlps * ulp)) return false;
+    }
+    return true;
+}
+
+// An orthonormal transform keeps the sum of squares. The samples' squares are
+// exact in __float128 and their sum all but exact; each correctly rounded
+// coefficient's square is within 2^-52 of the exact one's, relatively, so the
+// sums agree within 2^-52 of the total: 2^-50 leaves margin, and the backward
+// scaling (2N times the energy or more) or a wrong type is far outside it.
+bool KeepsTheEnergy(const std::vector<double> &samples, const std::vector<double> &coefficients) {
+    Quad in = 0, out = 0;
+    for (const double v : samples) in += static_cast<Quad>(v) * v;
+    for (const double v : coefficients) out += static_cast<Quad>(v) * v;
+    const Quad gap = out > in ? out - in : in - out;
+    return gap <= static_cast<Quad>(0x1p-50) * in;
+}
+
+[[noreturn]] void CheckFailed(std::int32_t n, const char *transform, const char *what) {
+    std::printf("check failed at N = %d, %s: %s\n", n, transform, what);
+    std::exit(1);
+}
+
 std::vector<std::int32_t> ParseSizes(const char *text) {
     std::vector<std::int32_t> sizes;
     for (const char *p = text; *p != '\0';) {
@@ -66,14 +112,17 @@ std::vector<std::int32_t> ParseSizes(const char *text) {
 int main(int argc, char **argv) {
     std::vector<std::int32_t> sizes = {8, 64, 1024, 1025, 4096, 65536};
     int rounds = 7;
+    int calls = 0;  // 0: about a millisecond's worth
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--sizes" && i + 1 < argc) {
             sizes = ParseSizes(argv[++i]);
         } else if (a == "--rounds" && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
+        } else if (a == "--calls" && i + 1 < argc) {
+            calls = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--sizes LIST] [--rounds R]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--sizes LIST] [--rounds R] [--calls C]\n", argv[0]);
             return 2;
         }
     }
@@ -81,14 +130,27 @@ int main(int argc, char **argv) {
         "| N | transform | backward | ortho | backward / DCT_II_exact | ortho / DCT_II_exact | "
         "backward / quad FFTW | quad FFTW / its REDFT10 |\n"
         "| ---: | --- | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    // The checks must be able to fail: a coefficient moved by 3 ulps of the
+    // largest, and an unnormalised table, must not pass.
+    {
+        const std::vector<double> samples = {0.5, -0.25, 1.0, 0.125};
+        std::vector<double> moved = samples;
+        moved[3] += 3 * 0x1p-52;  // 3 ulps of the largest, 1.0
+        std::vector<double> scaled = samples;
+        for (double &v : scaled) v *= 2.0;
+        if (AgreeWithQuad(samples, moved) || KeepsTheEnergy(samples, scaled)) {
+            std::printf("check failed: the checks pass a wrong result\n");
+            return 1;
+        }
+    }
     std::mt19937_64 random(20261221);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     for (const std::int32_t n : sizes) {
         const auto count = static_cast<std::size_t>(n);
-        std::vector<double> x(count), y(count);
+        std::vector<double> x(count);
         for (double &v : x) v = uniform(random);
         // Enough calls per timing to last about a millisecond.
-        const int repeat = std::max(1, static_cast<int>(200000 / (n + 1)));
+        const int repeat = calls > 0 ? calls : std::max(1, static_cast<int>(200000 / (n + 1)));
         struct Row {
             double exact, backward, ortho, quad;
         };
@@ -97,7 +159,11 @@ int main(int argc, char **argv) {
             std::vector<Quad> qin(count), qout(count);
             fftwq_plan plan =
                 fftwq_plan_r2r_1d(n, qin.data(), qout.data(), kind.fftw, FFTW_ESTIMATE);
+            // Each routine's own results: DCT_II_exact, backward, ortho, quad.
+            std::vector<double> results[4];
+            for (std::vector<double> &r : results) r.assign(count, 0.0);
             auto time = [&](int which) {
+                std::vector<double> &y = results[which];
                 const Clock::time_point start = Clock::now();
                 for (int r = 0; r < repeat; ++r) {
                     if (which == 0) {
@@ -115,6 +181,17 @@ int main(int argc, char **argv) {
                 return std::chrono::duration<double>(Clock::now() - start).count() / repeat;
             };
             for (int which = 0; which < 4; ++which) time(which);  // tables made
+            if (!AgreeWithQuad(results[1], results[3])) {
+                CheckFailed(n, kind.name, "the backward transform and quad FFTW's disagree");
+            }
+            if (!KeepsTheEnergy(x, results[2])) {
+                CheckFailed(n, kind.name, "the orthonormal transform changes the sum of squares");
+            }
+            if (kind.kind == DCT_II_COSINE && kind.type == 2 &&
+                std::memcmp(results[0].data(), results[1].data(), count * sizeof(double)) != 0) {
+                CheckFailed(n, kind.name,
+                            "the backward transform has other bits than DCT_II_exact");
+            }
             std::vector<double> seconds[4];
             for (int round = 0; round < rounds; ++round) {
                 for (int step = 0; step < 4; ++step) {
