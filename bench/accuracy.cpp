@@ -2,12 +2,12 @@
 // Accuracy of DCT_II, of DCT_II_exact and of FFTW's REDFT10 against exact
 // coefficients.
 //
-//   build/bench/dct_ii_accuracy [PROGRAM]
+//   build/bench/dct_ii_accuracy [--max-n N] [PROGRAM]
 //
 // The exact transform of each table, X[k] = 2 sum_j x[j] cos(pi k (2j + 1) / (2N)),
 // is computed with MPFR at 256 bits from the samples as stored (exact doubles).
 // The error of a transform is its largest coefficient error relative to the
-// largest exact coefficient magnitude. For each size from 8 to 4096 the worst
+// largest exact coefficient magnitude. For each size from 8 to 4096 (or N) the worst
 // error over many random tables (samples uniform in [-1, 1)) is reported beside
 // SciPy's test tolerance for a double DCT-II. DCT_II_exact's error is also
 // given in units in the last place of each coefficient: it must be at most
@@ -151,7 +151,7 @@ int SeedsFor(std::size_t n) {
 }
 
 // Returns false when DCT_II_exact is more than half an ulp off somewhere.
-bool ReportErrors() {
+bool ReportErrors(std::size_t max_n) {
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     const std::vector<Exact> exact = ExactTransform(kBuiltInTable);
     const double built_in_ulps = UlpError(ExactlyRounded(kBuiltInTable), exact);
@@ -167,7 +167,7 @@ bool ReportErrors() {
         "SciPy tolerance | DCT_II tables within it | DCT_II_exact worst / max abs X | "
         "DCT_II_exact worst, in ulp of each coefficient |\n");
     std::printf("| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
-    for (std::size_t n = 8; n <= 4096; n *= 2) {
+    for (std::size_t n = 8; n <= max_n; n *= 2) {
         const int seeds = SeedsFor(n);
         double routine_worst = 0.0;
         double fftw_worst = 0.0;
@@ -239,8 +239,18 @@ int CheckPrintedCoefficients(const std::string &program) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::string program = argc > 1 ? argv[1] : DCT_II_PROGRAM;
-    if (!ReportErrors()) {
+    std::size_t max_n = 4096;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--max-n") {
+        max_n = static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10));
+        first = 3;
+    }
+    if (argc > first + 1 || (argc > first && argv[first][0] == '-')) {
+        std::printf("usage: %s [--max-n N] [PROGRAM]\n", argv[0]);
+        return 2;
+    }
+    const std::string program = argc > first ? argv[first] : DCT_II_PROGRAM;
+    if (!ReportErrors(max_n)) {
         std::printf("\nDCT_II_exact is more than half an ulp off for some coefficient\n");
         return 1;
     }

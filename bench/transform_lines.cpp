@@ -3,13 +3,18 @@
 // measured against (bench/python_speed.py): DCT_II_transform on LINES random
 // tables of COUNT samples each, from one contiguous block into another, the
 // whole batch REPEAT times, on THREADS threads (default 1) each taking a
-// contiguous share of the lines; prints the fastest batch's seconds.
+// contiguous share of the lines; prints the fastest batch's seconds. The
+// last batch's coefficients must have the bits of DCT_II_exact on each line
+// (both correctly rounded), or it ends with status 1: a share of lines left
+// out or done twice would otherwise pass for speed.
 //
 //   dct_ii_transform_lines COUNT LINES REPEAT [THREADS]
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -33,7 +38,7 @@ int main(int argc, char **argv) {
     double best = 1e300;
     for (int r = 0; r < repeat; ++r) {
         const auto start = std::chrono::steady_clock::now();
-        bool failed = false;
+        std::atomic<bool> failed{false};
         const auto share = [&](long begin, long end) {
             for (long line = begin; line < end; ++line) {
                 const std::size_t at = static_cast<std::size_t>(line) * count;
@@ -50,6 +55,15 @@ int main(int argc, char **argv) {
         if (failed) return 1;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (took.count() < best) best = took.count();
+    }
+    std::vector<double> exact(static_cast<std::size_t>(count));
+    for (long line = 0; line < lines; ++line) {
+        const std::size_t at = static_cast<std::size_t>(line) * count;
+        if (DCT_II_exact(count, &samples[at], exact.data()) != DCT_II_OK ||
+            std::memcmp(exact.data(), &results[at], exact.size() * sizeof(double)) != 0) {
+            std::fprintf(stderr, "check failed: line %ld is not DCT_II_exact's\n", line);
+            return 1;
+        }
     }
     std::printf("%.9g\n", best);
     return 0;
