@@ -6,8 +6,8 @@
                                   [--samples S] [--long-n N] [--max-seconds SECONDS]
 
 Writes T tables (default 10,000) of S random samples (default 64), one table
-a line as dctref reads them, and times, each under `taskset -c C` (default 0)
-and with its output sent to /dev/null:
+a line as dctref reads them, and times, each under `taskset -c C` (default 0;
+an empty C: not pinned) and with its output sent to /dev/null:
 
   * BUILD_DIR/dctref on the file (correctly rounded coefficients, shortest
     decimals);
@@ -19,7 +19,10 @@ R runs each (default 5), the three interleaved, and prints the medians. It
 then reports how many coefficients SciPy gives other bits than dctref's
 correctly rounded ones, and times one table of N samples (default 2^20)
 through dctref and through SciPy, dctref stopped after SECONDS (default 120).
-Nothing is asserted: the figures are a report. Run it with the Python that
+The figures are a report, but the coefficients are checked: dctref and SciPy
+must give T lines of S each, and SciPy's within 1e-14 of the line's largest
+magnitude of dctref's (see main), or the run ends with status 1 and a line
+saying which. Run it with the Python that
 has Debian's python3-scipy (/usr/bin/python3): the SciPy scripts run under the
 same interpreter.
 """
@@ -104,7 +107,7 @@ def main():
         import scipy  # noqa: F401  (only to fail early with a clear message)
     except ImportError:
         sys.exit(f"SciPy not found by {sys.executable} (Debian: python3-scipy, for /usr/bin/python3)")
-    pin = ["taskset", "-c", args.cpu]
+    pin = ["taskset", "-c", args.cpu] if args.cpu else []
 
     with tempfile.TemporaryDirectory() as folder:
         batch = os.path.join(folder, "tables.txt")
@@ -137,11 +140,26 @@ def main():
             print(f"| {name} | {readable(median)} | {readable(median / args.tables)} "
                   f"| {median / base:.2f} |")
 
-        exact = subprocess.run([dctref, batch], check=True, capture_output=True,
-                               text=True).stdout.split()
-        scipy_out = subprocess.run([sys.executable, array_script, batch], check=True,
-                                   capture_output=True, text=True).stdout.split()
-        differing = sum(bits(float(a)) != bits(float(b)) for a, b in zip(exact, scipy_out))
+        exact_lines = subprocess.run([dctref, batch], check=True, capture_output=True,
+                                     text=True).stdout.splitlines()
+        scipy_lines = subprocess.run([sys.executable, array_script, batch], check=True,
+                                     capture_output=True, text=True).stdout.splitlines()
+        exact = [float(v) for line in exact_lines for v in line.split()]
+        scipy_out = [float(v) for line in scipy_lines for v in line.split()]
+        for name, lines in (("dctref", exact_lines), ("SciPy", scipy_lines)):
+            if len(lines) != args.tables or any(len(l.split()) != args.samples for l in lines):
+                sys.exit(f"check failed: {name} gave {len(lines)} lines, not {args.tables} "
+                         f"of {args.samples} coefficients")
+        # dctref's are correctly rounded; SciPy's (pocketfft, in double) are
+        # within a few eps of the largest magnitude: its own tests allow 1e-14
+        # of it for the DCT-II, and a wrong type or scale is far outside that.
+        for row, (ours, theirs) in enumerate(zip(exact_lines, scipy_lines)):
+            ours, theirs = [float(v) for v in ours.split()], [float(v) for v in theirs.split()]
+            largest = max(abs(v) for v in ours)
+            if any(not abs(a - b) <= 1e-14 * largest for a, b in zip(ours, theirs)):
+                sys.exit(f"check failed: table {row + 1}: SciPy's coefficients are not within "
+                         f"1e-14 of the largest of dctref's")
+        differing = sum(bits(a) != bits(b) for a, b in zip(exact, scipy_out))
         print()
         print(f"SciPy's coefficients with other bits than dctref's correctly rounded ones: "
               f"{differing} of {len(exact)}")

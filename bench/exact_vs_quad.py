@@ -8,13 +8,15 @@
                                    [--memory-n N] [--output FILE]
 
 Runs BUILD_DIR/bench/dct_ii_exact_vs_quad (default BUILD_DIR: build) under
-`taskset -c C` (default 0) three ways: the table of cases (medians of
+`taskset -c C` (default 0; an empty C: not pinned) three ways: the table of cases (medians of
 interleaved rounds, each case in a child of its own, skipped when one call of
 DCT_II_exact takes over S seconds), the first call of a fresh process against
 the steady state at a few sizes, and the peak memory of one call at N. Prints
 the tables, with the growth exponent of each family (the slope of log time
 against log N between a size and the next of the same kind about twice as
-large or more), and writes them to FILE too when asked.
+large or more), and writes them to FILE too when asked. The tool checks its
+results; each ratio it prints must be its two times' (read in the right
+columns). A failed check ends the run with status 1 and a line saying which.
 """
 
 import argparse
@@ -26,7 +28,10 @@ import sys
 
 
 def run(command):
-    result = subprocess.run(command, check=True, capture_output=True, text=True)
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0:
+        said = ((result.stdout + result.stderr).strip().splitlines() or ["no message"])[-1]
+        sys.exit(f"{' '.join(command)} failed with status {result.returncode}: {said}")
     return result.stdout
 
 
@@ -49,9 +54,13 @@ def parse_table(text):
             cases.append((n, family, {"note": " ".join(fields[2:])}))
             continue
         exact, quad, ratio, differ, first, plan = fields[2:8]
-        cases.append((n, family, {"exact": float(exact), "quad": float(quad),
-                                  "ratio": float(ratio), "differ": int(differ),
-                                  "first": float(first), "plan": float(plan)}))
+        case = {"exact": float(exact), "quad": float(quad), "ratio": float(ratio),
+                "differ": int(differ), "first": float(first), "plan": float(plan)}
+        # The tool prints the ratio to four digits.
+        if not math.isclose(case["ratio"], case["exact"] / case["quad"], rel_tol=1e-3):
+            sys.exit(f"check failed at N = {n}, {family}: the ratio {ratio} is not "
+                     f"{case['exact']:.6g} s / {case['quad']:.6g} s")
+        cases.append((n, family, case))
     return cases
 
 
@@ -83,7 +92,7 @@ def growth(cases):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build_dir", nargs="?", default="build")
-    parser.add_argument("--cpu", default="0", help="the core to pin to (default 0)")
+    parser.add_argument("--cpu", default="0", help="the core to pin to (default 0; empty: none)")
     parser.add_argument("--max-seconds", default="10")
     parser.add_argument("--rounds", default="5")
     parser.add_argument("--families", default="all")
@@ -98,9 +107,9 @@ def main():
     binary = os.path.join(args.build_dir, "bench", "dct_ii_exact_vs_quad")
     if not os.path.exists(binary):
         sys.exit(f"{binary} not found: build with FFTW's quad library (Debian: libfftw3-dev)")
-    if shutil.which("taskset") is None:
+    if args.cpu and shutil.which("taskset") is None:
         sys.exit("taskset not found (Debian: util-linux)")
-    pinned = ["taskset", "-c", args.cpu, binary]
+    pinned = (["taskset", "-c", args.cpu] if args.cpu else []) + [binary]
 
     table_args = ["--max-seconds", args.max_seconds, "--rounds", args.rounds,
                   "--families", args.families, "--plan", args.plan]
@@ -112,7 +121,7 @@ def main():
 
     out = []
     plan = "FFTW_MEASURE" if args.plan == "measure" else "FFTW_ESTIMATE"
-    out.append(f"Pinned to core {args.cpu}; medians of {args.rounds} interleaved rounds "
+    out.append(f"{f'Pinned to core {args.cpu}' if args.cpu else 'Not pinned'}; medians of {args.rounds} interleaved rounds "
                f"(wall time); quad plan made beforehand with {plan}; a case is skipped when "
                f"one call of DCT_II_exact takes over {args.max_seconds} s.")
     out.append("")

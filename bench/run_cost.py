@@ -16,7 +16,10 @@ Reported:
     programs alternating so that they share the machine's noise, and the ratio
     of the medians;
   * the size of the executable.
-Standard output goes to /dev/null.
+Standard output goes to /dev/null, but for one run of each first, which checks
+that the programs are what they are taken for: the floor prints nothing, the
+program its eight coefficients; else the run ends with status 1 and a line
+saying which.
 """
 
 import argparse
@@ -39,6 +42,16 @@ def time_run(path, devnull):
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{path} failed with wait status {status}")
     return elapsed
+
+
+def check_output(program, floor):
+    for path, wanted in ((program, 8), (floor, 0)):
+        done = subprocess.run([path], env={}, capture_output=True, text=True)
+        lines = done.stdout.splitlines()
+        if done.returncode != 0 or len(lines) != wanted or \
+                any(not line.startswith(f"Results[{k}] = ") for k, line in enumerate(lines)):
+            sys.exit(f"check failed: {path} printed {len(lines)} lines, not {wanted} coefficients, "
+                     f"with status {done.returncode}")
 
 
 def median_times(paths, runs):
@@ -82,6 +95,7 @@ def main():
         if not os.path.exists(path):
             sys.exit(f"{path} not found: build first")
 
+    check_output(program, floor)
     medians = median_times([program, floor], args.runs)
     program_instructions = instructions(program)
     floor_instructions = instructions(floor)
