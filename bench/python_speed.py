@@ -85,9 +85,11 @@ def child(args):
     else:
         x = rng.standard_normal((args.lines, 64))
         workers = 4 if args.child == "workers" else 1
-        print(min(timeit.repeat(lambda: dctref.dct(x, workers=workers), number=1,
-                                repeat=args.repeat)))
-        check(x, dctref.dct(x, workers=workers), dctref.dct(x, workers=1), np)
+
+        def call():
+            return dctref.dct(x, workers=workers)
+        print(min(timeit.repeat(call, number=1, repeat=args.repeat)))
+        check(x, call(), dctref.dct(x, workers=1), np)
     return 0
 
 
