@@ -56,7 +56,8 @@ SLOW_TESTS = (r"^(FamilyTest\.(Random|Structured)TablesMatchTheDirectSums|family
 PYTHON_TESTS = "^python/"
 
 BUILDS = {
-    "release": ["-DDCT_II_BUILD_BENCHMARKS=OFF"],
+    # With the measuring tools, which run in the suite and check their results.
+    "release": ["-DDCT_II_BUILD_BENCHMARKS=ON"],
     "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DDCT_II_SANITIZE=ON", "-DDCT_II_STATIC=OFF",
                  "-DDCT_II_BUILD_BENCHMARKS=OFF"],
 }
@@ -762,6 +763,58 @@ FAULTS = [
      "release", "debian/python3-dctref.install"),
     ("python: the package ships no notes",
      [("doc/python.md", "doc/python.txt")], "release", "debian/python3-dctref.docs"),
+    # The measuring tools, each run once in the suite (bench/...), where it
+    # checks the results of what it times.
+    ("bench: family_vs_quad times the DCT-III against FFTW's REDFT10",
+     [('{"DCT-III", DCT_II_COSINE, 3, FFTW_REDFT01}', '{"DCT-III", DCT_II_COSINE, 3, FFTW_REDFT10}')],
+     "release", "bench/family_vs_quad.cpp"),
+    ("bench: family_vs_quad times the orthonormal transform unnormalised",
+     [("which == 1 ? DCT_II_NORM_BACKWARD : DCT_II_NORM_ORTHO", "DCT_II_NORM_BACKWARD")], "release",
+     "bench/family_vs_quad.cpp"),
+    ("bench: family_vs_quad's check compares the library with itself",
+     [("std::fabs(quad[k] - library[k])", "std::fabs(library[k] - library[k])")], "release",
+     "bench/family_vs_quad.cpp"),
+    ("bench: exact_vs_quad plans FFTW's REDFT01",
+     [("FFTW_REDFT10, flags);", "FFTW_REDFT01, flags);")], "release", "bench/exact_vs_quad.cpp"),
+    ("bench: exact_vs_quad plans one sample short",
+     [("fftwq_plan_r2r_1d(count, in_, out_,", "fftwq_plan_r2r_1d(count - 1, in_, out_,")], "release",
+     "bench/exact_vs_quad.cpp"),
+    ("bench: exact_vs_quad.py reads the two times swapped",
+     [("exact, quad, ratio, differ, first, plan = fields[2:8]",
+       "quad, exact, ratio, differ, first, plan = fields[2:8]")], "release", "bench/exact_vs_quad.py"),
+    ("bench: dct_ii_bench times FFTW's REDFT01",
+     [("FFTW_REDFT10, FFTW_MEASURE);", "FFTW_REDFT01, FFTW_MEASURE);")], "release",
+     "bench/transform_bench.cpp"),
+    # (Not the angle's order: at the tools' sizes, powers of 2, its division is exact.)
+    ("bench: the direct floor sums j descending",
+     [("for (std::int32_t j = 0; j < count; ++j) {", "for (std::int32_t j = count - 1; j >= 0; --j) {")],
+     "release", "bench/direct_floor.cpp"),
+    ("bench: the direct floor declared with a 64-bit count",
+     [("void DirectSumFloor(std::int32_t count,", "void DirectSumFloor(std::int64_t count,")],
+     "release", "bench/direct_floor.h"),
+    ("bench: dct_ii_bench built without the floor",
+     [("add_executable(dct_ii_bench transform_bench.cpp direct_floor.cpp)",
+       "add_executable(dct_ii_bench transform_bench.cpp)")], "release", "bench/CMakeLists.txt"),
+    ("bench: speed.py reads nanoseconds as microseconds",
+     [('{"ns": 1e-9,', '{"ns": 1e-6,')], "release", "bench/speed.py"),
+    ("bench: run_cost.py takes the program for the floor",
+     [('floor = os.path.join(args.build_dir, "bench", "dct_ii_empty_program")',
+       'floor = os.path.join(args.build_dir, "DCT-II")')], "release", "bench/run_cost.py"),
+    ("bench: the empty program fails",
+     [("int main() { return 0; }", "int main() { return 1; }")], "release", "bench/empty_program.cpp"),
+    ("bench: transform_lines leaves a line of each thread's share out",
+     [("lines * t / threads, lines * (t + 1) / threads);",
+       "lines * t / threads, lines * (t + 1) / threads - 1);")], "release",
+     "bench/transform_lines.cpp"),
+    ("bench: python_speed times the DCT-III",
+     [("return dctref.dct(x, workers=workers)", "return dctref.dct(x, type=3, workers=workers)")],
+     "release", "bench/python_speed.py"),
+    ("bench: dctref_batch's SciPy array computes the DCT-III",
+     [("X = fft.dct(x, type=2, axis=-1)", "X = fft.dct(x, type=3, axis=-1)")], "release",
+     "bench/dctref_batch.py"),
+    ("bench: accuracy's exact cosines over N, not 2N",
+     [("static_cast<long>(2 * n), MPFR_RNDN);", "static_cast<long>(n), MPFR_RNDN);")], "release",
+     "bench/accuracy.cpp"),
 ]
 
 
@@ -943,16 +996,8 @@ PACKAGED_FROM = {"dct-ii:usr/share/lintian/overrides/dct-ii": "debian/dct-ii.lin
 
 
 # Files that need a fault and have none yet, each with why: named at every
-# run, so that the debt stays in sight. The measuring tools run once in CI
-# and report their figures; a fault in them is caught only where a tool
-# checks a result of its own (the accuracy tool's half an ulp), by a run
-# against a faulty library that no step makes yet.
-AWAITING = {name: "a measuring tool: no step yet runs it on a fault" for name in (
-    "bench/CMakeLists.txt", "bench/accuracy.cpp", "bench/dctref_batch.py",
-    "bench/direct_floor.cpp", "bench/direct_floor.h", "bench/empty_program.cpp",
-    "bench/exact_vs_quad.cpp", "bench/exact_vs_quad.py", "bench/family_vs_quad.cpp",
-    "bench/run_cost.py", "bench/speed.py", "bench/transform_bench.cpp", "bench/python_speed.py",
-    "bench/transform_lines.cpp")}
+# run, so that the debt stays in sight. None at present.
+AWAITING = {}
 
 
 def planted_checks_faults():
@@ -1031,8 +1076,8 @@ def main():
                         | {"release" for f in faults if f[2] == "ci" and "{build}" in str(f[4])})
         for build in builds:
             build_dir = os.path.join(scratch, build)
-            configured = run(["cmake", "-S", source_dir, "-B", build_dir, *GENERATOR,
-                              "-DDCT_II_BUILD_BENCHMARKS=OFF"] + BUILDS[build])
+            configured = run(["cmake", "-S", source_dir, "-B", build_dir, *GENERATOR]
+                             + BUILDS[build])
             failure = configured.stdout if configured.returncode else build_and_test(build_dir)
             if failure:
                 print(f"the unchanged tree does not pass in the {build} build: {failure}")
