@@ -7,13 +7,14 @@
 //   taskset -c 2 dct_ii_family_vs_quad      pinned to one core, as measured
 //
 // For each size and transform: one warm-up timing of each routine (which
-// makes its tables), whose results are checked (below), then R rounds, each timing DCT_II_exact,
-// the backward and the orthonormal transform and the planned quad transform once, in an order that
-// turns each round; it prints the medians as a Markdown table. The quad side is timed from the
-// doubles to the doubles (converted to
-// __float128, transformed, rounded back); FFTW has no orthonormal scaling,
-// so the quad time is that of the backward transform. Each timing makes
-// enough calls to last about a millisecond, or C calls when asked.
+// makes its tables), whose results are checked (below), then R rounds, each
+// timing DCT_II_exact, the backward and the orthonormal transform and the
+// planned quad transform once, in an order that turns each round; it prints
+// the medians as a Markdown table. The quad side is timed from the doubles to
+// the doubles (converted to __float128, transformed, rounded back); FFTW has
+// no orthonormal scaling, so the quad time is that of the backward transform.
+// Each timing makes enough calls to last about a millisecond, or C calls when
+// asked.
 //
 // Before the rounds the results of the timed calls are checked, so that a
 // figure never stands for the wrong transform: the backward transform must
