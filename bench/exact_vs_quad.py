@@ -121,8 +121,8 @@ def main():
 
     out = []
     plan = "FFTW_MEASURE" if args.plan == "measure" else "FFTW_ESTIMATE"
-    pinned = f"Pinned to core {args.cpu}" if args.cpu else "Not pinned"
-    out.append(f"{pinned}; medians of {args.rounds} interleaved rounds "
+    pinning = f"Pinned to core {args.cpu}" if args.cpu else "Not pinned"
+    out.append(f"{pinning}; medians of {args.rounds} interleaved rounds "
                f"(wall time); quad plan made beforehand with {plan}; a case is skipped when "
                f"one call of DCT_II_exact takes over {args.max_seconds} s.")
     out.append("")
