@@ -19,8 +19,10 @@ and a run fails before planting anything while one is named by none and is
 not listed in AWAITING (which every run prints).
 
 Works on a copy of the source tree in a temporary folder, built as the README's
-test command builds it (Release, static; with Ninja where it is installed)
-and, for the faults that only the sanitizers can see, in a Debug build under
+test command builds it (Release, static; with Ninja where it is installed),
+with the measuring tools of bench/ (their faults need Google Benchmark, FFTW
+with its quad library, valgrind, NumPy and SciPy, as CI installs them), and,
+for the faults that only the sanitizers can see, in a Debug build under
 AddressSanitizer and UndefinedBehaviorSanitizer. The work tree is never
 touched. Each fault first runs the tests that caught it last time
 (tests/planted_faults_catchers.tsv, which --record rewrites) and those that
