@@ -165,13 +165,7 @@ double Median(std::vector<double> values) {
 // the coefficient. So the two differ by one ulp of max |X| and a sliver; two
 // leaves margin, and a wrong kind, size or scale is far outside it.
 bool AgreeWithQuad(const std::vector<double> &exact, const std::vector<double> &quad) {
-    double largest = 0.0;
-    for (const double v : exact) largest = std::max(largest, std::fabs(v));
-    const double ulp = std::nextafter(largest, HUGE_VAL) - largest;
-    for (std::size_t k = 0; k < exact.size(); ++k) {
-        if (!(std::fabs(quad[k] - exact[k]) <= 2.0 * ulp)) return false;
-    }
-    return true;
+    return dct_ii_test::WithinUlpsOfLargest(exact, quad, 2.0);
 }
 
 // FFTW's quad REDFT10 from doubles to doubles, planned once.

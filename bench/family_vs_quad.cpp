@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "DCT-II.h"
+#include "test_support.h"
 
 namespace {
 
@@ -67,16 +68,8 @@ double Median(std::vector<double> v) {
 // double adds half an ulp of the coefficient at most. So the two differ by one
 // ulp of max |X| and a sliver; two leaves margin, and a wrong kind, size or
 // scale (a factor of 2 at least) is far outside it.
-constexpr double kQuadUlps = 2.0;
-
 bool AgreeWithQuad(const std::vector<double> &library, const std::vector<double> &quad) {
-    double largest = 0.0;
-    for (const double v : library) largest = std::max(largest, std::fabs(v));
-    const double ulp = std::nextafter(largest, HUGE_VAL) - largest;
-    for (std::size_t k = 0; k < library.size(); ++k) {
-        if (!(std::fabs(quad[k] - library[k]) <= kQuadUlps * ulp)) return false;
-    }
-    return true;
+    return dct_ii_test::WithinUlpsOfLargest(library, quad, 2.0);
 }
 
 // An orthonormal transform keeps the sum of squares. The samples' squares are

@@ -93,6 +93,21 @@ inline std::uint64_t UlpDistance(double a, double b) {
                  : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
 }
 
+// Whether each value of `got` lies within `ulps` units in the last place of
+// the largest magnitude of `reference` from its counterpart there: the
+// measuring tools' check of a correctly rounded result against a far more
+// precise one rounded (a NaN anywhere fails it).
+inline bool WithinUlpsOfLargest(const std::vector<double> &reference,
+                                const std::vector<double> &got, double ulps) {
+    double largest = 0.0;
+    for (const double v : reference) largest = std::fmax(largest, std::fabs(v));
+    const double ulp = std::nextafter(largest, HUGE_VAL) - largest;
+    for (std::size_t k = 0; k < reference.size(); ++k) {
+        if (!(std::fabs(got[k] - reference[k]) <= ulps * ulp)) return false;
+    }
+    return true;
+}
+
 }  // namespace dct_ii_test
 
 #endif  // DCT_II_TESTS_TEST_SUPPORT_H
