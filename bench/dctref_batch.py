@@ -144,17 +144,18 @@ def main():
                                      text=True).stdout.splitlines()
         scipy_lines = subprocess.run([sys.executable, array_script, batch], check=True,
                                      capture_output=True, text=True).stdout.splitlines()
-        exact = [float(v) for line in exact_lines for v in line.split()]
-        scipy_out = [float(v) for line in scipy_lines for v in line.split()]
-        for name, lines in (("dctref", exact_lines), ("SciPy", scipy_lines)):
-            if len(lines) != args.tables or any(len(l.split()) != args.samples for l in lines):
-                sys.exit(f"check failed: {name} gave {len(lines)} lines, not {args.tables} "
+        exact_rows = [[float(v) for v in line.split()] for line in exact_lines]
+        scipy_rows = [[float(v) for v in line.split()] for line in scipy_lines]
+        for name, rows in (("dctref", exact_rows), ("SciPy", scipy_rows)):
+            if len(rows) != args.tables or any(len(row) != args.samples for row in rows):
+                sys.exit(f"check failed: {name} gave {len(rows)} lines, not {args.tables} "
                          f"of {args.samples} coefficients")
+        exact = [v for row in exact_rows for v in row]
+        scipy_out = [v for row in scipy_rows for v in row]
         # dctref's are correctly rounded; SciPy's (pocketfft, in double) are
         # within a few eps of the largest magnitude: its own tests allow 1e-14
         # of it for the DCT-II, and a wrong type or scale is far outside that.
-        for row, (ours, theirs) in enumerate(zip(exact_lines, scipy_lines)):
-            ours, theirs = [float(v) for v in ours.split()], [float(v) for v in theirs.split()]
+        for row, (ours, theirs) in enumerate(zip(exact_rows, scipy_rows)):
             largest = max(abs(v) for v in ours)
             if any(not abs(a - b) <= 1e-14 * largest for a, b in zip(ours, theirs)):
                 sys.exit(f"check failed: table {row + 1}: SciPy's coefficients are not within "
