@@ -361,7 +361,7 @@ int Engine::Level(const bool first) {
         dct_ii_engine::BandResult<L> result;
         result.value = value.data();
         result.bound =
-            dct_ii_engine::UsesDirectSum(n_, band.size, plan->bluestein) ? bound.data() : nullptr;
+            dct_ii_engine::UsesDirectSum(*plan, n_, band.size) ? bound.data() : nullptr;
         if (!dct_ii_engine::TransformBand<L>(*plan, shape_, significand_.data(), power_.data(),
                                              order_.data() + band.first, band.size, band.top,
                                              result)) {

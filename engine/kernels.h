@@ -7,7 +7,8 @@
 //   * Add, Sub, Negate, ShiftLeft: exact, as long as the true result lies in
 //     (-2^(64L-1), 2^(64L-1)); the callers keep every value below 2^(64L-3)
 //     in magnitude (see transform.cpp), so no sum of two of them wraps.
-//   * HalveFloor: floor(a / 2), an error in (-1/2, 0].
+//   * HalveFloor: floor(a / 2), an error in (-1/2, 0]; ShiftRightFloor:
+//     floor(a / 2^b), an error in (-1, 0].
 //   * Twiddle products: a twiddle is a real or complex number w with |w| <= 1
 //     held as round(w 2^(64L-2)) (kTwiddleShift). MulTwiddleFloor returns
 //     floor(a w~ / 2^(64L-2)) for each part of the complex product, from the
@@ -122,6 +123,20 @@ inline Fixed<L> ShiftLeft(const Fixed<L> &a, const int bits) {
         const Limb low =
             (rest != 0 && i - words - 1 >= 0) ? a.limb[i - words - 1] >> (64 - rest) : 0;
         r.limb[i] = high | low;
+    }
+    return r;
+}
+
+// floor(a / 2^bits), bits >= 0: an arithmetic shift, an error in (-1, 0].
+template <int L>
+inline Fixed<L> ShiftRightFloor(const Fixed<L> &a, const int bits) {
+    const Limb sign = IsNegative(a) ? ~Limb{0} : 0;
+    Fixed<L> r;
+    const int words = bits / 64, rest = bits % 64;
+    for (int i = 0; i < L; ++i) {
+        const Limb low = i + words < L ? a.limb[i + words] : sign;
+        const Limb high = i + words + 1 < L ? a.limb[i + words + 1] : sign;
+        r.limb[i] = rest == 0 ? low : (low >> rest) | (high << (64 - rest));
     }
     return r;
 }

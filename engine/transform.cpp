@@ -26,6 +26,29 @@
 // moves the chirp: nk = (n^2 + k^2 - (k - n)^2) / 2 holds for every n, k).
 // A convolution whose inputs and outputs lie in a window of S indices needs
 // only c[m] for |m| < S and M >= 2S - 1: half the size of the whole DFT's.
+//
+// Rader's DFT, for the DCT-I and DST-I whose C = 2p, p an odd prime, halves
+// that again. The DFT of C points of the even (odd) extension e splits by
+// the parity of k, since exp(-2 pi i j k / C) is exp(-2 pi i r (k/2) / p)
+// for k even and (-1)^r exp(-2 pi i r ((k + p)/2) / p) for k odd, r = j mod
+// p (indices of X taken mod C):
+//   X[2m] = S[m],  X[2m - p] = E[m],  s[r] = e[r] + e[r + p],
+//   e'[r] = (-1)^r (e[r] - e[r + p]),  Z = DFT_p(s + i e') = S + i E,
+// where s and e' are real and even (DCT-I: S and E real, read as Re Z and
+// Im Z) or real and odd (DST-I: S and E imaginary, Im Z = Im S and Re Z =
+// -Im E). With g a primitive root mod p, h = (p - 1)/2 and g^h = -1, the
+// even (odd) z = s + i e' has a[q] = z[g^-q] = +-a[q + h], so
+//   Z[g^q] = z[0] + sum_{q' < h} a[q'] b[q - q'],
+//   b[m] = 2 cos(2 pi g^m / p)  (DCT-I),  -2i sin(2 pi g^m / p)  (DST-I),
+// a convolution with inputs and outputs in a window of h indices (M >= 2h -
+// 1 = p - 2), kernel b / 2 held as Bluestein's is; and Z[0] = z[0] + 2 sum
+// a[q], twice the spectrum's first element (the DST-I's z[0] = Z[0] = 0).
+// The samples enter once each: s and e' at r hold e[r] +- e[p - r] of one
+// pair of samples, |error|^2 = 2 (d1^2 + d2^2), sqrt(2 n) in 2-norm for n
+// inexact samples; the DCT-I's ends (z[0] alone) 2 units a part, or 7 with
+// the orthonormal sqrt(2). z[0], the convolution and 2 sum a[q] meet at the
+// coarsest of their scales, each floored there (one unit a part) when it is
+// finer.
 // The factor 2 is an exact shift of the exponent. The halved DCT-IV's w[n]
 // has modulus below sqrt(2) 2^(64L-7), so its twiddle's error adds below
 // 0.045 of a unit: 1.5 units a point, as for the DCT-III's.
@@ -164,19 +187,22 @@ Fixed<L> SixteenthFloor(const Fixed<L> &a) {
     return HalveFloor(HalveFloor(HalveFloor(HalveFloor(a))));
 }
 
+// A twiddle in data units of 2^-(64L-6): a sixteenth of it, floored.
 template <int L>
-bool MakeKernel(Plan<L> &plan) {
-    const std::int64_t n = plan.span;
+Complex<L> KernelElement(const Complex<L> &twiddle) {
+    return {SixteenthFloor(twiddle.re), SixteenthFloor(twiddle.im)};
+}
+
+// The kernel's FFT, its scale and its bound, from plan.kernel holding b[m]
+// at m mod M for |m| < window, in data units (KernelElement).
+template <int L>
+void TransformKernel(Plan<L> &plan, const std::int64_t window) {
+    const std::int64_t n = window;
     const std::int64_t size = std::int64_t{1} << plan.stages;
     Complex<L> *b = plan.kernel;
-    // The chirp in data units of 2^-(64L-6): a sixteenth of its twiddle.
-    for (std::int64_t m = 0; m < n; ++m) {
-        const Complex<L> c{SixteenthFloor(plan.chirp[m].re), SixteenthFloor(plan.chirp[m].im)};
-        b[m] = c;
-        if (m != 0) b[size - m] = c;
-    }
     Fft(b, plan.stages, plan.twiddles, 1, false);
-    // Each wrapped element: the floor (sqrt 2) and the chirp's own error (1/16).
+    // Each wrapped element: the floor (sqrt 2) and the twiddle's own error
+    // (1/16).
     const double input_error = Up(1.5 * Up(std::sqrt(static_cast<double>(2 * n))));
     const double error = FftErrorBound(plan.stages, input_error);
     const int bits = LargestBits(b, size);
@@ -190,7 +216,79 @@ bool MakeKernel(Plan<L> &plan) {
     plan.kernel_shift = shift - 4;
     plan.kernel_error = Up(std::ldexp(error, shift));
     plan.kernel_largest = std::ldexp(1.0, bits + 1 + shift);
-    return true;
+}
+
+// Bluestein's kernel: the chirp c[m] at m and -m.
+template <int L>
+void MakeChirpKernel(Plan<L> &plan) {
+    const std::int64_t n = plan.span;
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    for (std::int64_t m = 0; m < n; ++m) {
+        const Complex<L> c = KernelElement(plan.chirp[m]);
+        plan.kernel[m] = c;
+        if (m != 0) plan.kernel[size - m] = c;
+    }
+    TransformKernel(plan, n);
+}
+
+std::int64_t PowerMod(std::int64_t base, std::int64_t exponent, const std::int64_t m) {
+    std::int64_t result = 1 % m;
+    for (base %= m; exponent > 0; exponent /= 2) {
+        if (exponent % 2 != 0) result = MulMod(result, base, m);
+        base = MulMod(base, base, m);
+    }
+    return result;
+}
+
+// p when `count` = 2p for a prime p >= 11 and `span` is the window of the
+// DCT-I (p + 1 samples) or the DST-I (p - 1) of that C; 0 otherwise.
+std::int64_t RaderPrime(const std::int64_t count, const std::int64_t span) {
+    const std::int64_t p = count / 2;
+    if (count % 2 != 0 || p < 11 || p % 2 == 0 || (span != p + 1 && span != p - 1)) return 0;
+    for (std::int64_t d = 3; d <= p / d; d += 2) {
+        if (p % d == 0) return 0;
+    }
+    return p;
+}
+
+// The least primitive root mod the prime p: g^((p-1)/f) != 1 for every
+// prime factor f of p - 1.
+std::int64_t PrimitiveRoot(const std::int64_t p) {
+    std::int64_t factors[64];
+    int factor_count = 0;
+    std::int64_t rest = p - 1;
+    for (std::int64_t f = 2; f <= rest / f; ++f) {
+        if (rest % f != 0) continue;
+        factors[factor_count++] = f;
+        while (rest % f == 0) rest /= f;
+    }
+    if (rest > 1) factors[factor_count++] = rest;
+    for (std::int64_t g = 2;; ++g) {
+        bool primitive = true;
+        for (int i = 0; i < factor_count && primitive; ++i)
+            primitive = PowerMod(g, (p - 1) / factors[i], p) != 1;
+        if (primitive) return g;
+    }
+}
+
+// Rader's kernel b[m] / 2 at m mod M for |m| < h: cos(2 pi r / p) or
+// -i sin(2 pi r / p), r = g^m mod p, from cos(pi e / 2C) with C = 2p, e = 8r
+// (sin(pi e / 2C) = cos(pi (e + 3C) / 2C)).
+template <int L>
+void MakeRaderKernel(Plan<L> &plan) {
+    const std::int64_t p = plan.prime, h = (p - 1) / 2, period = 8 * p;
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    std::int64_t r = 1;  // g^m
+    for (std::int64_t m = 0; m < p - 1; ++m, r = MulMod(r, plan.generator, p)) {
+        if (m == h) continue;  // g^h = -1: the index h is outside the window
+        const Complex<L> twiddle =
+            plan.rader_sine
+                ? Complex<L>{Fixed<L>{}, Negate(CosineAt(plan, (8 * r + 6 * p) % period))}
+                : Complex<L>{CosineAt(plan, 8 * r % period), Fixed<L>{}};
+        // m in (h, 2h) is the index m - 2h in (-h, 0).
+        plan.kernel[m < h ? m : size - (2 * h - m)] = KernelElement(twiddle);
+    }
+    TransformKernel(plan, h);
 }
 
 }  // namespace
@@ -213,9 +311,19 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
     plan->count = count;
     int stages = 0;
     while ((std::int64_t{1} << stages) < count) ++stages;
-    plan->bluestein = (std::int64_t{1} << stages) != count;
-    plan->span = plan->bluestein ? span : count;
-    if (plan->bluestein) {
+    const bool power_of_two = (std::int64_t{1} << stages) == count;
+    plan->prime = power_of_two ? 0 : RaderPrime(count, span);
+    plan->rader = plan->prime != 0;
+    plan->bluestein = !power_of_two && !plan->rader;
+    plan->span = power_of_two ? count : span;
+    if (plan->rader) {
+        const std::int64_t p = plan->prime;
+        plan->rader_sine = span == p - 1;
+        plan->generator = PrimitiveRoot(p);
+        plan->inverse_generator = PowerMod(plan->generator, p - 2, p);
+        stages = 0;
+        while ((std::int64_t{1} << stages) < p - 2) ++stages;
+    } else if (plan->bluestein) {
         stages = 0;
         while ((std::int64_t{1} << stages) < 2 * span - 1) ++stages;
     }
@@ -245,8 +353,14 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
                 plan->chirp[m] = {CosineAt(*plan, e),
                                   CosineAt(*plan, (e + 3 * count) % (4 * count))};
             }
-            ready = MakeKernel(*plan);
+            MakeChirpKernel(*plan);
         }
+    }
+    if (ready && plan->rader) {
+        plan->kernel = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
+        plan->bytes += static_cast<std::size_t>(size) * sizeof(Complex<L>);
+        ready = plan->kernel != nullptr;
+        if (ready) MakeRaderKernel(*plan);
     }
     if (!ready) {
         FreePlan<L>(plan);
@@ -263,13 +377,55 @@ std::int64_t PlanSpan(const Shape &shape) {
     return folds && !power_of_two ? shape.count : c;
 }
 
-bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool bluestein) {
+bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool convolution) {
     // Bluestein's three FFTs of 2C points and more cost more than the 64
     // products of a table of 8 (the DCT-I and DST-I of 8, whose C = 14 and 18).
-    return count <= 4 || members <= 4 || (bluestein && count <= 8);
+    return count <= 4 || members <= 4 || (convolution && count <= 8);
 }
 
 namespace {
+
+// The cyclic convolution of data (M = 2^stages points, within input_error
+// in 2-norm of the exact input) with the plan's kernel b, in place and
+// before any normalising shift: data becomes (data * b) 2^-increment within
+// `error` in 2-norm. The spectrum's first element, the sum of the input
+// times 2^-(stages - spectrum_shift), is kept within spectrum_error.
+template <int L>
+struct Convolution {
+    double error = 0.0;
+    int increment = 0;
+    Complex<L> spectrum_first{};
+    double spectrum_error = 0.0;
+    int spectrum_shift = 0;
+};
+
+template <int L>
+Convolution<L> Convolve(const Plan<L> &plan, Complex<L> *data, const double input_error) {
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    Convolution<L> result;
+    Fft(data, plan.stages, plan.twiddles, 1, false);
+    const int a_shift = Normalise(data, size);
+    const double spectrum_error = std::ldexp(FftErrorBound(plan.stages, input_error), a_shift);
+    result.spectrum_first = data[0];
+    result.spectrum_error = spectrum_error;
+    result.spectrum_shift = a_shift;
+    const double root_size = Up(std::sqrt(static_cast<double>(size)));
+    const double twiddle_unit = std::ldexp(1.0, -(64 * L - 2));
+    const double kernel_largest = Up(plan.kernel_largest * twiddle_unit);
+    const double kernel_error = Up(plan.kernel_error * twiddle_unit);
+    const double spectrum_largest = std::ldexp(1.4143, LargestBits(data, size));
+    // The floors; the spectrum's error through the kernel; the kernel's error
+    // on the spectrum.
+    const double product_error = Up(Up(1.5 * Up(root_size * 1.4143)) +
+                                    Up(Up(spectrum_error * Up(kernel_largest + kernel_error)) +
+                                       Up(root_size * Up(kernel_error * spectrum_largest))));
+    for (std::int64_t m = 0; m < size; ++m)
+        data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
+    Fft(data, plan.stages, plan.twiddles, 1, true);
+    result.error = FftErrorBound(plan.stages, product_error);
+    result.increment = 2 * plan.stages - plan.kernel_shift - a_shift;
+    return result;
+}
 
 // V = DFT_C(data) times 2^-increment, each |V[k]| within `error` (in the
 // units of the result) of its exact value, for data within `input_error` in
@@ -290,28 +446,13 @@ void ScaledDft(const Plan<L> &plan, Complex<L> *data, const std::int64_t shift,
     for (std::int64_t m = 0; m < n; ++m)
         data[m] = MulTwiddleFloor(data[m], plan.chirp[m + shift], true);
     const double a_error = Up(input_error + Up(1.5 * Up(std::sqrt(static_cast<double>(n)))));
-    Fft(data, plan.stages, plan.twiddles, 1, false);
-    const int a_shift = Normalise(data, size);
-    const double spectrum_error = std::ldexp(FftErrorBound(plan.stages, a_error), a_shift);
-    const double root_size = Up(std::sqrt(static_cast<double>(size)));
-    const double twiddle_unit = std::ldexp(1.0, -(64 * L - 2));
-    const double kernel_largest = Up(plan.kernel_largest * twiddle_unit);
-    const double kernel_error = Up(plan.kernel_error * twiddle_unit);
-    const double spectrum_largest = std::ldexp(1.4143, LargestBits(data, size));
-    // The floors; the spectrum's error through the kernel; the kernel's error
-    // on the spectrum.
-    const double product_error = Up(Up(1.5 * Up(root_size * 1.4143)) +
-                                    Up(Up(spectrum_error * Up(kernel_largest + kernel_error)) +
-                                       Up(root_size * Up(kernel_error * spectrum_largest))));
-    for (std::int64_t m = 0; m < size; ++m)
-        data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
-    Fft(data, plan.stages, plan.twiddles, 1, true);
+    const Convolution<L> convolved = Convolve(plan, data, a_error);
     const int d_shift = Normalise(data, size);
-    const double d_error = std::ldexp(FftErrorBound(plan.stages, product_error), d_shift);
+    const double d_error = std::ldexp(convolved.error, d_shift);
     for (std::int64_t k = 0; k < n; ++k)
         data[k] = MulTwiddleFloor(data[k], plan.chirp[k + shift], true);
     error = Up(Up(d_error * (1.0 + 0x1p-60)) + 1.5);
-    increment = 2 * plan.stages - plan.kernel_shift - a_shift - d_shift;
+    increment = convolved.increment - d_shift;
 }
 
 // exp(-i pi m / 2C), 0 <= m <= C.
@@ -409,6 +550,113 @@ bool HalvedCosineIV(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fix
     return true;
 }
 
+// floor(a 2^(from - to)) for to >= from, and the bound that goes with it: a
+// part off by `error` units at `from` is off by error 2^(from - to) + 1 at
+// `to` (nothing added when no shift is made).
+template <int L>
+Complex<L> ToScale(const Complex<L> &a, const int from, const int to, double &error) {
+    if (to == from) return a;
+    error = Up(std::ldexp(error, from - to) + 1.0);
+    return {ShiftRightFloor(a.re, to - from), ShiftRightFloor(a.im, to - from)};
+}
+
+// The DCT-I or DST-I of C = 2p points by Rader's DFT of p (the head of this
+// file).
+template <int L>
+bool RaderTransform(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed,
+                    const std::int32_t *members, const std::int64_t member_count,
+                    const std::int64_t inexact_count, const int sigma, BandResult<L> &result) {
+    const std::int64_t n = shape.count, p = plan.prime, h = (p - 1) / 2;
+    const bool sine = plan.rader_sine;
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    Scratch<Fixed<L>> dense_scratch(static_cast<std::size_t>(n));
+    Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
+    Fixed<L> *dense = dense_scratch.get();
+    Complex<L> *data = data_scratch.get();
+    if (dense == nullptr || data == nullptr) return false;
+    for (std::int64_t i = 0; i < member_count; ++i) dense[members[i]] = fixed[i];
+    // z[0] = (x[0] + x[p]) + i (x[0] - x[p]) for the DCT-I, 0 for the DST-I;
+    // each end is off by 1 unit, or 3.5 times sqrt(2) (TimesRootTwo).
+    Complex<L> z0{};
+    double z0_error = 0.0;
+    if (!sine) {
+        Fixed<L> first = dense[0], last = dense[p];
+        if (shape.rooted) {
+            first = TimesRootTwo(plan, first);
+            last = TimesRootTwo(plan, last);
+        }
+        z0 = {Add(first, last), Sub(first, last)};
+        z0_error = shape.rooted ? 7.0 : 2.0;
+    }
+    // a[q] = z[r], r = g^-q: s[r] = e[r] + e[r+p] and e'[r] = (-1)^r (e[r] -
+    // e[r+p]), with e[r] = x[r], e[r+p] = x[p-r] (DCT-I) or e[r] = x[r-1],
+    // e[r+p] = -x[p-r-1] (DST-I). Below 2^(64L-6) a part.
+    std::int64_t r = 1;
+    for (std::int64_t q = 0; q < h; ++q, r = MulMod(r, plan.inverse_generator, p)) {
+        const Fixed<L> &u = dense[sine ? r - 1 : r];
+        const Fixed<L> &v = dense[sine ? p - r - 1 : p - r];
+        const Fixed<L> sum = Add(u, v), difference = Sub(u, v);
+        const Fixed<L> &even = sine ? difference : sum, &odd = sine ? sum : difference;
+        data[q] = {even, r % 2 != 0 ? Negate(odd) : odd};
+    }
+    const double input_error = Up(std::sqrt(Up(2.0 * static_cast<double>(inexact_count))));
+    const Convolution<L> convolved = Convolve(plan, data, input_error);
+    // The convolution holds b / 2: its scale is one more. 2 sum a[q] is the
+    // spectrum's first element at the scale stages - spectrum_shift + 1.
+    const int convolution_scale = convolved.increment + 1;
+    const int sum_scale = plan.stages - convolved.spectrum_shift + 1;
+    int scale = convolution_scale > 0 ? convolution_scale : 0;
+    if (!sine && sum_scale > scale) scale = sum_scale;
+    double convolution_error = convolved.error, sum_error = convolved.spectrum_error;
+    const Complex<L> z0_scaled = ToScale(z0, 0, scale, z0_error);
+    for (std::int64_t q = 0; q < h; ++q) {
+        double error = convolved.error;
+        const Complex<L> c = ToScale(data[q], convolution_scale, scale, error);
+        convolution_error = error;
+        data[q] = {Add(z0_scaled.re, c.re), Add(z0_scaled.im, c.im)};
+    }
+    double bound = Up(convolution_error + z0_error);
+    if (!sine) {
+        const Complex<L> total = ToScale(convolved.spectrum_first, sum_scale, scale, sum_error);
+        data[h] = {Add(z0_scaled.re, total.re), Add(z0_scaled.im, total.im)};
+        const double sum_bound = Up(sum_error + z0_error);
+        if (sum_bound > bound) bound = sum_bound;
+    }
+    // Every part is now below 2^(64L-4.5), within the range of the FFTs: z[0]
+    // below 2^(64L-5.5) (two samples, or sqrt(2) times them), and so are the
+    // convolution and the spectrum, whose scaled FFTs grow no modulus beyond
+    // their input's, the a[q] below sqrt(2) 2^(64L-6), but by their floors.
+    const int shift = Normalise(data, sine ? h : h + 1);
+    // Z[r] and Z[p - r] = +-Z[r], r = g^q, to the outputs: DCT-I y[2r] = Re
+    // Z[r] for r <= h, y[2r - p] = Im Z[r] above; DST-I y[2r - 1] = -Im Z[r],
+    // y[2r - p - 1] = Re Z[r].
+    const auto emit = [&](const std::int64_t t, const Complex<L> &z) {
+        if (sine) {
+            if (t <= h) {
+                result.value[2 * t - 1] = Negate(z.im);
+            } else {
+                result.value[2 * t - p - 1] = z.re;
+            }
+        } else if (t <= h) {
+            result.value[2 * t] = z.re;
+        } else {
+            result.value[2 * t - p] = z.im;
+        }
+    };
+    r = 1;
+    for (std::int64_t q = 0; q < h; ++q, r = MulMod(r, plan.generator, p)) {
+        emit(r, data[q]);
+        emit(p - r, sine ? Complex<L>{Negate(data[q].re), Negate(data[q].im)} : data[q]);
+    }
+    if (!sine) {
+        result.value[0] = data[h].re;
+        result.value[p] = data[h].im;
+    }
+    result.uniform_bound = Up(std::ldexp(bound, shift));
+    result.exponent = -sigma + scale - shift;
+    return true;
+}
+
 }  // namespace
 
 template <int L>
@@ -430,7 +678,7 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
         inexact[i] = !exact;
         inexact_count += exact ? 0 : 1;
     }
-    if (UsesDirectSum(shape.count, member_count, plan.bluestein))
+    if (UsesDirectSum(plan, shape.count, member_count))
         return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
     // The DCT-I, DST-I and DCT-IV folded to their N samples (the head of this
     // file).
@@ -441,6 +689,9 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     const bool once = folded || shape.sum == Sum::kCosineII || shape.sum == Sum::kCosineIV;
     const double inexact_norm =
         Up(std::sqrt(static_cast<double>(once ? inexact_count : 2 * inexact_count)));
+    if (plan.rader)
+        return RaderTransform(plan, shape, fixed, members, member_count, inexact_count, sigma,
+                              result);
     if (shape.sum == Sum::kCosineIV && !plan.bluestein)
         return HalvedCosineIV(plan, shape, fixed, members, member_count, inexact_norm, sigma,
                               result);

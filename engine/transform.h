@@ -17,18 +17,24 @@ namespace dct_ii_engine {
 // Everything a plan size C needs, made once (see tables.h for the cache):
 // the DFT of C points, and the weights of every sum of shape.h with that C.
 // Bluestein's DFT serves only inputs and outputs in a window of `span`
-// indices, C of them or fewer (PlanSpan).
+// indices, C of them or fewer (PlanSpan). Rader's serves the DCT-I and DST-I
+// whose C is twice an odd prime p: its convolution has (p - 1)/2 points.
 template <int L>
 struct Plan {
-    std::int64_t count = 0;          // C
-    std::int64_t span = 0;           // C, or fewer for Bluestein's DFT
-    int stages = 0;                  // log2 of the FFT size M
-    bool bluestein = false;          // C is not a power of two: M >= 2 span - 1
+    std::int64_t count = 0;      // C
+    std::int64_t span = 0;       // C, or fewer for Bluestein's DFT
+    int stages = 0;              // log2 of the FFT size M
+    bool bluestein = false;      // Bluestein's DFT: M >= 2 span - 1
+    bool rader = false;          // Rader's: M >= p - 2, C = 2p
+    bool rader_sine = false;     // its kernel is the DST-I's
+    std::int64_t prime = 0;      // p
+    std::int64_t generator = 0;  // g, a primitive root mod p
+    std::int64_t inverse_generator = 0;
     Fixed<L> *quarter = nullptr;     // cos(pi m / 2C), m = 0 .. C
     Fixed<L> constants[4] = {};      // sqrt(2)/2, 1/sqrt(C), 1/sqrt(2C), 1/sqrt(4C)
     Complex<L> *twiddles = nullptr;  // exp(-2 pi i j / M), j < M/2
     Complex<L> *chirp = nullptr;     // exp(i pi n^2 / C), n <= span (n < C)
-    Complex<L> *kernel = nullptr;    // 2^kernel_shift FFT(chirp, wrapped) / M, as twiddles
+    Complex<L> *kernel = nullptr;    // 2^kernel_shift FFT(b, wrapped) / M, as twiddles
     int kernel_shift = 0;
     double kernel_error = 0.0;    // on each element, in twiddle units
     double kernel_largest = 0.0;  // bound on each |element|, in twiddle units
@@ -40,8 +46,10 @@ struct Plan {
 // samples and N outputs, which halves Bluestein's FFTs (transform.cpp).
 std::int64_t PlanSpan(const Shape &shape);
 
-// Makes the plan of `count` points for a window of `span` (PlanSpan); null
-// when memory cannot be had.
+// Makes the plan of `count` points for a window of `span` (PlanSpan): Rader's
+// when count = 2p for a prime p >= 11 and the window is the DCT-I's (p + 1)
+// or the DST-I's (p - 1), which also picks its kernel; null when memory
+// cannot be had.
 template <int L>
 Plan<L> *MakePlan(std::int64_t count, std::int64_t span);
 template <int L>
@@ -59,9 +67,14 @@ struct BandResult {
 };
 
 // Whether the direct sum serves a group of `members` samples of a table of
-// `count`, when the plan's DFT is Bluestein's or not. Its sums hold at most
-// 8 terms of weight 2 or less, below 2^(64L-3) in magnitude.
-bool UsesDirectSum(std::int64_t count, std::int64_t members, bool bluestein);
+// `count`, when the plan's DFT is a convolution (Bluestein's or Rader's) or
+// not. Its sums hold at most 8 terms of weight 2 or less, below 2^(64L-3) in
+// magnitude.
+bool UsesDirectSum(std::int64_t count, std::int64_t members, bool convolution);
+template <int L>
+bool UsesDirectSum(const Plan<L> &plan, const std::int64_t count, const std::int64_t members) {
+    return UsesDirectSum(count, members, plan.bluestein || plan.rader);
+}
 
 // The sum `shape` of the samples x[j] for the j in `members` (all others
 // zero), where x[j] = significand[j] 2^power[j] exactly, |significand| <

@@ -212,6 +212,28 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
         EXPECT_EQ(plan->stages, least_power(2 * c.window - 1)) << "N = " << c.n;
         dct_ii_engine::FreePlan<2>(plan);
     }
+    // Rader's DFT of the prime p = C/2 convolves (p - 1)/2 points, an FFT of
+    // at least p - 2: the DCT-I of 8192 (p = 8191) and the DST-I of 256 (p =
+    // 257) take one FFT of N points, not Bluestein's 2N; the DCT-IV and the
+    // DCT-II of the same C stay Bluestein's.
+    struct RaderCase {
+        Sum sum;
+        std::int64_t n, fft;
+        bool rader;
+    };
+    const RaderCase rader_cases[] = {
+        {Sum::kCosineI, 8192, 8192, true},    {Sum::kSineI, 256, 256, true},
+        {Sum::kCosineI, 12, 16, true},        {Sum::kSineI, 8190, 8192, true},
+        {Sum::kCosineIV, 8191, 16384, false}, {Sum::kCosineII, 16382, 32768, false}};
+    for (const RaderCase &c : rader_cases) {
+        const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
+        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape));
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->rader, c.rader) << "N = " << c.n;
+        EXPECT_EQ(plan->bluestein, !c.rader) << "N = " << c.n;
+        EXPECT_EQ(std::int64_t{1} << plan->stages, c.fft) << "N = " << c.n;
+        dct_ii_engine::FreePlan<2>(plan);
+    }
     // A power-of-two C needs no window: the DCT-I of 1025 is one FFT of 2048.
     const dct_ii_engine::Shape whole = dct_ii_engine::MakeShape(Sum::kCosineI, 1025);
     EXPECT_EQ(dct_ii_engine::PlanSpan(whole), 2048);
@@ -290,9 +312,11 @@ void ExactSum(const dct_ii_engine::Shape &shape, const std::vector<double> &x, c
 
 // Each path of the fast transform promises that its every output lies
 // within its bound of the exact sum: the radix-2 FFT, Bluestein's, the
-// folded DCT-I, DST-I and DCT-IV, the halved DCT-IV, the orthonormal
-// weights and the direct sum, on samples of which some lose bits to the
-// fixed point. Checked against the sums from their definitions.
+// folded DCT-I, DST-I and DCT-IV, the halved DCT-IV, Rader's DCT-I and
+// DST-I, the orthonormal weights and the direct sum, on samples of which
+// some lose bits to the fixed point. Checked against the sums from their
+// definitions. Rader's DCT-I also on tables whose interior is zero or far
+// below their ends, where z[0] and the convolution meet at unlike scales.
 TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
 #ifndef DCT_II_TESTS_SEE_THE_ENGINE
     GTEST_SKIP() << "the shared library exports only the routines";
@@ -302,14 +326,37 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
         Sum sum;
         std::int64_t n;
         bool rooted;
+        double interior = 1.0;  // the scale of every sample but the ends
     };
-    const Case cases[] = {
-        {Sum::kCosineII, 64, false},  {Sum::kCosineII, 45, false}, {Sum::kCosineII, 4, false},
-        {Sum::kCosineIII, 64, false}, {Sum::kCosineIII, 45, true}, {Sum::kCosineIII, 32, true},
-        {Sum::kCosineIV, 64, false},  {Sum::kCosineIV, 45, false}, {Sum::kCosineIV, 3, false},
-        {Sum::kCosineI, 33, false},   {Sum::kCosineI, 64, false},  {Sum::kCosineI, 64, true},
-        {Sum::kCosineI, 33, true},    {Sum::kCosineI, 6, true},    {Sum::kSineI, 31, false},
-        {Sum::kSineI, 64, false},     {Sum::kSineI, 7, false}};
+    const Case cases[] = {{Sum::kCosineII, 64, false},
+                          {Sum::kCosineII, 45, false},
+                          {Sum::kCosineII, 4, false},
+                          {Sum::kCosineIII, 64, false},
+                          {Sum::kCosineIII, 45, true},
+                          {Sum::kCosineIII, 32, true},
+                          {Sum::kCosineIV, 64, false},
+                          {Sum::kCosineIV, 45, false},
+                          {Sum::kCosineIV, 3, false},
+                          {Sum::kCosineI, 33, false},
+                          {Sum::kCosineI, 64, false},
+                          {Sum::kCosineI, 64, true},
+                          {Sum::kCosineI, 33, true},
+                          {Sum::kCosineI, 6, true},
+                          {Sum::kSineI, 31, false},
+                          {Sum::kSineI, 64, false},
+                          {Sum::kSineI, 7, false},
+                          // Rader's: p = 11, 31, 127 (DCT-I) and 11, 17, 31, 257 (DST-I).
+                          {Sum::kCosineI, 12, false},
+                          {Sum::kCosineI, 32, false},
+                          {Sum::kCosineI, 32, true},
+                          {Sum::kCosineI, 128, false},
+                          {Sum::kCosineI, 128, true, 0.0},
+                          {Sum::kCosineI, 32, false, 0x1p-60},
+                          {Sum::kCosineI, 32, true, 0x1p-30},
+                          {Sum::kSineI, 10, false},
+                          {Sum::kSineI, 16, false},
+                          {Sum::kSineI, 30, false},
+                          {Sum::kSineI, 256, false}};
     std::mt19937_64 random(20261225);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     mpfr_t exact, computed, difference, allowed;
@@ -325,7 +372,8 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
         std::vector<int> power(count);
         std::vector<std::int32_t> members(count);
         for (std::size_t j = 0; j < count; ++j) {
-            x[j] = uniform(random) * (j % 3 == 1 ? 0x1p-90 : 1.0);
+            const bool end = j == 0 || j + 1 == count;
+            x[j] = uniform(random) * (j % 3 == 1 ? 0x1p-90 : 1.0) * (end ? 1.0 : c.interior);
             int e = 0;
             significand[j] = static_cast<std::int64_t>(std::ldexp(std::frexp(x[j], &e), 53));
             power[j] = e - 53;
@@ -337,8 +385,7 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
         std::vector<double> bound(count, -1.0);
         dct_ii_engine::BandResult<2> result;
         result.value = value.data();
-        result.bound =
-            dct_ii_engine::UsesDirectSum(c.n, c.n, plan->bluestein) ? bound.data() : nullptr;
+        result.bound = dct_ii_engine::UsesDirectSum(*plan, c.n, c.n) ? bound.data() : nullptr;
         ASSERT_TRUE(dct_ii_engine::TransformBand<2>(*plan, shape, significand.data(), power.data(),
                                                     members.data(), c.n, 0, result));
         for (long k = 0; k < c.n; ++k) {

@@ -264,12 +264,14 @@ void ExpectTheReferenceBits(const Transform &t, const std::vector<double> &x,
 TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
     std::mt19937_64 random(20261221);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 31, 33, 64}) {
+    // 12, 16, 128 and 256: Rader's DCT-I (p = 11, 127) and DST-I (13, 17, 257).
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 31, 33, 64, 128, 256}) {
         if (kSlowBuild && n > 17) break;
         std::vector<double> x(static_cast<std::size_t>(n));
         for (auto &v : x) v = uniform(random);
         for (const Transform &t : All()) {
             if (t.kind == DCT_II_COSINE && t.type == 1 && n == 1) continue;
+            if (n > 64 && t.type != 1) continue;  // those sizes are there for Rader's
             ExpectTheReferenceBits(t, x, "N=" + std::to_string(n));
         }
     }
@@ -298,9 +300,10 @@ TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
 
 // The DCT-I of 16 samples, the DST-I of 14, the DCT-IV of 15 and the DCT-II
 // of 30 are all DFTs of 30 points, a size Bluestein's DFT serves: the first
-// two need it only at their own samples, the others at all 30. Called in
-// turn in one process, each must find the tables made for its own need,
-// whichever came first.
+// two need it only at their own samples, the others at all 30. At 62 points
+// (twice the prime 31) the DCT-I of 32 and the DST-I of 30 take Rader's DFT,
+// each with a kernel of its own. Called in turn in one process, each must
+// find the tables made for its own need, whichever came first.
 TEST(FamilyTest, TransformsSharingTheirSizeEachGetTheirOwnTables) {
     std::mt19937_64 random(20261225);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
@@ -308,11 +311,13 @@ TEST(FamilyTest, TransformsSharingTheirSizeEachGetTheirOwnTables) {
                                 {DCT_II_SINE, 1, DCT_II_NORM_ORTHO, DCT_II_FORWARD}};
     const Transform whole[] = {{DCT_II_COSINE, 2, DCT_II_NORM_BACKWARD, DCT_II_FORWARD},
                                {DCT_II_COSINE, 4, DCT_II_NORM_FORWARD, DCT_II_INVERSE}};
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 4; ++round) {
+        const int c = round < 2 ? 30 : 62;
         std::vector<std::pair<Transform, int>> calls;
-        for (const Transform &t : narrow) calls.push_back({t, t.kind == DCT_II_COSINE ? 16 : 14});
-        for (const Transform &t : whole) calls.push_back({t, t.type == 2 ? 30 : 15});
-        if (round == 1) std::reverse(calls.begin(), calls.end());
+        for (const Transform &t : narrow)
+            calls.push_back({t, t.kind == DCT_II_COSINE ? c / 2 + 1 : c / 2 - 1});
+        for (const Transform &t : whole) calls.push_back({t, t.type == 2 ? c : c / 2});
+        if (round % 2 == 1) std::reverse(calls.begin(), calls.end());
         for (const auto &[t, n] : calls) {
             std::vector<double> x(static_cast<std::size_t>(n));
             for (auto &v : x) v = uniform(random);
