@@ -277,6 +277,80 @@ TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
     }
 }
 
+// Rader's DFT at a size of use: the DCT-I of 8192 and the DST-I of 8190,
+// both through p = 8191, backward and orthonormal, on sampled outputs (the ends,
+// their neighbours, the middle and others spread between) against sums at
+// 160 bits of weights from one table of cos or sin(2 pi e / C). Every output
+// here is irrational but y[0] and y[N-1] of the DCT-I, sums of the samples
+// that 160 bits hold exactly; an irrational one would have to lie within
+// 2^-140 of a midpoint between doubles for 160 bits to misjudge it.
+TEST(FamilyTest, RadersSizesAreCorrectlyRoundedWhereSampled) {
+    if (kSlowBuild) GTEST_SKIP() << "half a second of work at full speed";
+    std::mt19937_64 random(20261226);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (const int kind : {DCT_II_COSINE, DCT_II_SINE}) {
+        const std::int64_t n = kind == DCT_II_COSINE ? 8192 : 8190;
+        const std::int64_t c = kind == DCT_II_COSINE ? 2 * (n - 1) : 2 * (n + 1);
+        std::vector<double> x(static_cast<std::size_t>(n));
+        for (auto &v : x) v = uniform(random);
+        // table[e] = cos or sin(2 pi e / C), e < C.
+        struct Entry {
+            mpfr_t w;
+        };
+        std::vector<Entry> table(static_cast<std::size_t>(c));
+        mpfr_t angle, y, term, factor, root_two;
+        mpfr_inits2(160, angle, y, term, factor, root_two, static_cast<mpfr_ptr>(nullptr));
+        mpfr_sqrt_ui(root_two, 2, MPFR_RNDN);
+        for (std::int64_t e = 0; e < c; ++e) {
+            mpfr_ptr w = table[static_cast<std::size_t>(e)].w;
+            mpfr_init2(w, 160);
+            mpfr_const_pi(angle, MPFR_RNDN);
+            mpfr_mul_si(angle, angle, static_cast<long>(2 * e), MPFR_RNDN);
+            mpfr_div_si(angle, angle, static_cast<long>(c), MPFR_RNDN);
+            if (kind == DCT_II_COSINE) {
+                mpfr_cos(w, angle, MPFR_RNDN);
+            } else {
+                mpfr_sin(w, angle, MPFR_RNDN);
+            }
+        }
+        std::vector<std::int64_t> outputs = {0, 1, 2, n / 2, n - 3, n - 2, n - 1};
+        for (int i = 0; i < 17; ++i)
+            outputs.push_back(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n)));
+        for (const int norm : {DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO}) {
+            const Transform t{kind, 1, norm, DCT_II_FORWARD};
+            int status = -1;
+            const std::vector<double> got = Apply(t, x, status);
+            ASSERT_EQ(status, DCT_II_OK) << Name(t);
+            const bool ortho = norm == DCT_II_NORM_ORTHO;
+            for (const std::int64_t k : outputs) {
+                mpfr_set_zero(y, 1);
+                for (std::int64_t j = 0; j < n; ++j) {
+                    const bool end = kind == DCT_II_COSINE && (j == 0 || j == n - 1);
+                    const std::int64_t e =
+                        kind == DCT_II_COSINE ? j * k % c : (j + 1) * (k + 1) % c;
+                    mpfr_mul_d(term, table[static_cast<std::size_t>(e)].w,
+                               x[static_cast<std::size_t>(j)], MPFR_RNDN);
+                    if (!end) mpfr_mul_2ui(term, term, 1, MPFR_RNDN);
+                    if (end && ortho) mpfr_mul(term, term, root_two, MPFR_RNDN);
+                    mpfr_add(y, y, term, MPFR_RNDN);
+                }
+                if (ortho) {
+                    const bool end = kind == DCT_II_COSINE && (k == 0 || k == n - 1);
+                    mpfr_set_si(factor, static_cast<long>(end ? 2 * c : c), MPFR_RNDN);
+                    mpfr_rec_sqrt(factor, factor, MPFR_RNDN);
+                    mpfr_mul(y, y, factor, MPFR_RNDN);
+                }
+                const double want = mpfr_get_d(y, MPFR_RNDN);
+                EXPECT_EQ(Bits(got[static_cast<std::size_t>(k)]), Bits(want))
+                    << Name(t) << " N=" << n << " k=" << k << ": "
+                    << got[static_cast<std::size_t>(k)] << " against " << want;
+            }
+        }
+        for (Entry &entry : table) mpfr_clear(entry.w);
+        mpfr_clears(angle, y, term, factor, root_two, static_cast<mpfr_ptr>(nullptr));
+    }
+}
+
 // Samples of many binades, with zeros and exact structure: a constant, an
 // alternating table and a ramp, at sizes the FFT and Bluestein serve.
 TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
