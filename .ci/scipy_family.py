@@ -27,7 +27,7 @@ import scipy
 from scipy import fft
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SIZES = (1, 2, 3, 4, 5, 8, 13, 16, 31, 64)
+SIZES = (1, 2, 3, 4, 5, 8, 12, 13, 16, 31, 32, 64, 256)  # 12, 16, 32, 256: Rader's DFT
 EPS = np.finfo(float).eps
 SQRT2 = math.sqrt(2)
 OLD_DST_ORTHO = tuple(int(p) for p in scipy.__version__.split(".")[:2]) == (1, 10)
