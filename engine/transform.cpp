@@ -125,6 +125,14 @@ Fixed<L> CosineAt(const Plan<L> &plan, const std::int64_t e) {
     return Negate(plan.quarter[2 * n - folded]);
 }
 
+// b times the twiddle -i (or its conjugate i): the table holds that twiddle
+// exactly (tables.h), so its floored product is this, exactly, without the
+// products.
+template <int L>
+Complex<L> QuarterTurn(const Complex<L> &b, const bool conjugate) {
+    return conjugate ? Complex<L>{Negate(b.im), b.re} : Complex<L>{b.im, Negate(b.re)};
+}
+
 // The scaled FFT of 2^stages points, with the twiddles of one `stride` times
 // its size (every stride-th of them is its own).
 template <int L>
@@ -147,8 +155,11 @@ void Fft(Complex<L> *data, const int stages, const Complex<L> *twiddles, const s
             for (std::int64_t j = 0; j < half; ++j) {
                 Complex<L> &a = data[start + j];
                 Complex<L> &b = data[start + j + half];
-                const Complex<L> t =
-                    j == 0 ? b : MulTwiddleFloor(b, twiddles[j * step * stride], inverse);
+                // j = half/2 is the angle pi/2: the twiddle -i.
+                const Complex<L> t = j == 0 ? b
+                                     : 2 * j == half
+                                         ? QuarterTurn(b, inverse)
+                                         : MulTwiddleFloor(b, twiddles[j * step * stride], inverse);
                 const Complex<L> top{HalveFloor(Add(a.re, t.re)), HalveFloor(Add(a.im, t.im))};
                 b = {HalveFloor(Sub(a.re, t.re)), HalveFloor(Sub(a.im, t.im))};
                 a = top;

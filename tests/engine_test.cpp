@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/last_resort.h"
+#include "engine/tables.h"
 #include "engine/transform.h"
 #include "program_runner.h"
 #include "test_support.h"
@@ -407,6 +408,48 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
         dct_ii_engine::FreePlan<2>(plan);
     }
     mpfr_clears(exact, computed, difference, allowed, static_cast<mpfr_ptr>(nullptr));
+#endif
+}
+
+// The FFT's twiddles: each within one unit of exp(-2 pi i j / M) (the
+// tables' error argument), and the angles 0 and pi/2 held exactly, as the
+// FFT's quarter turn, which skips the product there, takes them to be.
+TEST(EngineTablesTest, TwiddlesLieWithinAUnitAndTheQuarterTurnIsExact) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Fixed;
+    for (const std::int64_t size : {4, 64, 1024}) {
+        std::vector<dct_ii_engine::Complex<2>> w(static_cast<std::size_t>(size / 2));
+        ASSERT_TRUE(dct_ii_engine::BuildFftTwiddles<2>(size, w.data()));
+        mpfr_t exact, held, difference, angle;
+        mpfr_inits2(300, exact, held, difference, angle, static_cast<mpfr_ptr>(nullptr));
+        for (std::int64_t j = 0; j < size / 2; ++j) {
+            const auto &entry = w[static_cast<std::size_t>(j)];
+            mpfr_const_pi(angle, MPFR_RNDN);
+            mpfr_mul_si(angle, angle, static_cast<long>(-2 * j), MPFR_RNDN);
+            mpfr_div_si(angle, angle, static_cast<long>(size), MPFR_RNDN);
+            for (const bool imaginary : {false, true}) {
+                if (imaginary) {
+                    mpfr_sin(exact, angle, MPFR_RNDN);
+                } else {
+                    mpfr_cos(exact, angle, MPFR_RNDN);
+                }
+                mpfr_mul_2ui(exact, exact, 126, MPFR_RNDN);  // in units of 2^-(64L-2)
+                FixedToMpfr(imaginary ? entry.im : entry.re, held);
+                mpfr_sub(difference, held, exact, MPFR_RNDN);
+                EXPECT_LE(mpfr_cmpabs_ui(difference, 1), 0)
+                    << "M = " << size << ", j = " << j << (imaginary ? " (sin)" : " (cos)");
+                // cos 0 = 1, sin 0 = 0, cos(-pi/2) = 0, sin(-pi/2) = -1, exactly.
+                if (j == 0 || 4 * j == size) {
+                    const long unit = j == 0 ? (imaginary ? 0 : 1) : (imaginary ? -1 : 0);
+                    mpfr_set_si_2exp(exact, unit, 126, MPFR_RNDN);
+                    EXPECT_TRUE(mpfr_equal_p(held, exact)) << "M = " << size << ", j = " << j;
+                }
+            }
+        }
+        mpfr_clears(exact, held, difference, angle, static_cast<mpfr_ptr>(nullptr));
+    }
 #endif
 }
 
