@@ -8,8 +8,9 @@
 // The scaled FFT (transform.cpp) runs S = log2 M radix-2 stages; stage s maps
 // y to (1/2)(a + w b, a - w b) over its butterflies. That exact map is
 // 2^-1/2 times a unitary one. Computed, each output part is floored twice,
-// once in the twiddle product and once in the halving, and deviates from
-// (a +- w~ b)/2 by at most one unit; the twiddle's own error, |w~ - w| <=
+// once in the twiddle product (exact for w = 1 and -i) and once in the
+// halving, and deviates from (a +- w~ b)/2 by at most one unit; the
+// twiddle's own error, |w~ - w| <=
 // 2^-(64L-2) (tables.h), times |b| <= 2^(64L-4) (the range every value keeps,
 // transform.cpp) and halved, adds 1/8: so each complex output is within
 // 1.125 sqrt(2) of the exact stage applied to the computed input, and the
