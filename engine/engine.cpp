@@ -360,7 +360,8 @@ int Engine::Level(const bool first) {
         const Band &band = bands_[b];
         dct_ii_engine::BandResult<L> result;
         result.value = value.data();
-        result.bound = dct_ii_engine::UsesDirectSum(*plan, n_, band.size) ? bound.data() : nullptr;
+        result.bound =
+            dct_ii_engine::UsesDirectSum(*plan, shape_, band.size) ? bound.data() : nullptr;
         if (!dct_ii_engine::TransformBand<L>(*plan, shape_, significand_.data(), power_.data(),
                                              order_.data() + band.first, band.size, band.top,
                                              result)) {

@@ -73,7 +73,9 @@
 // the normalising shifts between steps aim at 2^(64L-8).
 // The direct sum adds N floored products x[j] cos, each within 1 + 1/32 of
 // its exact value (a weight of 1 or 0 is exact), plus the sample's own
-// floor: 2.04 units a term, and 0 for a term whose weight is exactly 0.
+// floor: 2.04 units a term, and 0 for a term whose weight is exactly 0. A
+// group of more than 8 samples starts DirectSumHeadroom bits lower, so that
+// its sums stay below 2^(64L-3) (transform.h).
 #include "engine/transform.h"
 
 #include <cstdlib>
@@ -388,10 +390,19 @@ std::int64_t PlanSpan(const Shape &shape) {
     return folds && !power_of_two ? shape.count : c;
 }
 
-bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool convolution) {
-    // Bluestein's three FFTs of 2C points and more cost more than the 64
-    // products of a table of 8 (the DCT-I and DST-I of 8, whose C = 14 and 18).
-    return count <= 4 || members <= 4 || (convolution && count <= 8);
+bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool mirrored,
+                   const std::int64_t convolution_work) {
+    // Measured: the DCT-I of 16 (Bluestein's FFTs of 32 points) takes half
+    // the time as a direct sum; the DCT-I of 32 (Rader's, FFTs of 32) half
+    // the time of its direct sum; they cross near this weighing.
+    const std::int64_t outputs = mirrored ? (count + 1) / 2 : count;
+    return count <= 4 || members <= 4 || 4 * members * outputs < convolution_work;
+}
+
+int DirectSumHeadroom(const std::int64_t members) {
+    int bits = 0;
+    while ((std::int64_t{8} << bits) < members) ++bits;
+    return bits;
 }
 
 namespace {
@@ -675,7 +686,8 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
                    const int *power, const std::int32_t *members, const std::int64_t member_count,
                    const int top, BandResult<L> &result) {
     const std::int64_t n = plan.count;
-    const int sigma = (64 * L - 7) - top;
+    const bool direct = UsesDirectSum(plan, shape, member_count);
+    const int sigma = (64 * L - 7) - top - (direct ? DirectSumHeadroom(member_count) : 0);
     Scratch<Fixed<L>> fixed_scratch(static_cast<std::size_t>(member_count));
     Scratch<bool> inexact_scratch(static_cast<std::size_t>(member_count));
     Fixed<L> *fixed = fixed_scratch.get();
@@ -689,8 +701,7 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
         inexact[i] = !exact;
         inexact_count += exact ? 0 : 1;
     }
-    if (UsesDirectSum(plan, shape.count, member_count))
-        return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
+    if (direct) return DirectSum(plan, shape, fixed, inexact, members, member_count, sigma, result);
     // The DCT-I, DST-I and DCT-IV folded to their N samples (the head of this
     // file).
     const bool folded = plan.span < plan.count;

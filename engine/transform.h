@@ -66,15 +66,33 @@ struct BandResult {
     int exponent = 0;
 };
 
-// Whether the direct sum serves a group of `members` samples of a table of
-// `count`, when the plan's DFT is a convolution (Bluestein's or Rader's) or
-// not. Its sums hold at most 8 terms of weight 2 or less, below 2^(64L-3) in
-// magnitude.
-bool UsesDirectSum(std::int64_t count, std::int64_t members, bool convolution);
+// The real products one call's convolution costs (Bluestein's or Rader's):
+// two FFTs of M points, 2 M log2 M products each, the kernel's 4 M and
+// Bluestein's two chirps of 4 a point; 0 for a plan without one.
 template <int L>
-bool UsesDirectSum(const Plan<L> &plan, const std::int64_t count, const std::int64_t members) {
-    return UsesDirectSum(count, members, plan.bluestein || plan.rader);
+std::int64_t ConvolutionWork(const Plan<L> &plan) {
+    if (!plan.bluestein && !plan.rader) return 0;
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    return 4 * size * plan.stages + 4 * size + (plan.bluestein ? 8 * plan.span : 0);
 }
+
+// Whether the direct sum serves a group of `members` samples of a table of
+// `count`: a table or a group of 4 or fewer, or where its products, four
+// times members x outputs (each with its angle to find), cost less than the
+// plan's convolution (`convolution_work`, 0 for none). The DCT-I's and
+// DST-I's sums are `mirrored`: one pass gives y[k] and y[N-1-k].
+bool UsesDirectSum(std::int64_t count, std::int64_t members, bool mirrored,
+                   std::int64_t convolution_work);
+template <int L>
+bool UsesDirectSum(const Plan<L> &plan, const Shape &shape, const std::int64_t members) {
+    const bool mirrored = shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
+    return UsesDirectSum(shape.count, members, mirrored, ConvolutionWork(plan));
+}
+
+// The bits by which the direct sum of `members` samples holds them below
+// 2^(64L-7): at most 8 2^bits terms of weight 2 or less (sqrt(2) included)
+// then sum to below 2^(64L-3).
+int DirectSumHeadroom(std::int64_t members);
 
 // The sum `shape` of the samples x[j] for the j in `members` (all others
 // zero), where x[j] = significand[j] 2^power[j] exactly, |significand| <

@@ -235,6 +235,34 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
         EXPECT_EQ(std::int64_t{1} << plan->stages, c.fft) << "N = " << c.n;
         dct_ii_engine::FreePlan<2>(plan);
     }
+    // The direct sum serves where its products cost less than the
+    // convolution: the DCT-I of 16 and the DST-I and DCT-II of 20 (Bluestein's
+    // FFTs of 32 and 64 points), not the DCT-I of 32 (Rader's FFTs of 32),
+    // the DST-I of 32 or the DCT-II of 48; a band of 40 samples in a DCT-I of
+    // 208 (FFTs of 512), not one of 60, and of 5 in a DCT-II of 1000; and
+    // never a power-of-two FFT's band of more than 4.
+    struct DirectCase {
+        Sum sum;
+        std::int64_t n, members;
+        bool direct;
+    };
+    const DirectCase direct_cases[] = {
+        {Sum::kCosineI, 8, 8, true},     {Sum::kCosineI, 16, 16, true},
+        {Sum::kSineI, 20, 20, true},     {Sum::kCosineII, 20, 20, true},
+        {Sum::kCosineI, 32, 32, false},  {Sum::kSineI, 32, 32, false},
+        {Sum::kCosineII, 48, 48, false}, {Sum::kCosineII, 8, 8, false},
+        {Sum::kCosineI, 9, 9, false},    {Sum::kCosineI, 208, 40, true},
+        {Sum::kCosineI, 208, 60, false}, {Sum::kCosineII, 1000, 5, true},
+        {Sum::kCosineII, 1024, 5, false}};
+    for (const DirectCase &c : direct_cases) {
+        const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
+        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape));
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(dct_ii_engine::UsesDirectSum(*plan, shape, c.members), c.direct)
+            << "sum " << static_cast<int>(c.sum) << ", N = " << c.n << ", " << c.members
+            << " samples";
+        dct_ii_engine::FreePlan<2>(plan);
+    }
     // A power-of-two C needs no window: the DCT-I of 1025 is one FFT of 2048.
     const dct_ii_engine::Shape whole = dct_ii_engine::MakeShape(Sum::kCosineI, 1025);
     EXPECT_EQ(dct_ii_engine::PlanSpan(whole), 2048);
@@ -346,18 +374,26 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
                           {Sum::kSineI, 31, false},
                           {Sum::kSineI, 64, false},
                           {Sum::kSineI, 7, false},
-                          // Rader's: p = 11, 31, 127 (DCT-I) and 11, 17, 31, 257 (DST-I).
-                          {Sum::kCosineI, 12, false},
+                          // Rader's: p = 13, 19, 31, 127 (DCT-I) and 29, 17, 31, 257 (DST-I).
+                          {Sum::kCosineI, 14, false},
+                          {Sum::kCosineI, 20, false},
                           {Sum::kCosineI, 32, false},
                           {Sum::kCosineI, 32, true},
                           {Sum::kCosineI, 128, false},
                           {Sum::kCosineI, 128, true, 0.0},
                           {Sum::kCosineI, 32, false, 0x1p-60},
                           {Sum::kCosineI, 32, true, 0x1p-30},
-                          {Sum::kSineI, 10, false},
+                          {Sum::kSineI, 28, false},
                           {Sum::kSineI, 16, false},
                           {Sum::kSineI, 30, false},
-                          {Sum::kSineI, 256, false}};
+                          {Sum::kSineI, 256, false},
+                          // Direct sums of more than 8 samples, held lower (DirectSumHeadroom).
+                          {Sum::kCosineI, 16, false},
+                          {Sum::kCosineI, 16, true},
+                          {Sum::kSineI, 24, false},
+                          {Sum::kCosineII, 20, false},
+                          {Sum::kCosineIII, 12, true},
+                          {Sum::kCosineIV, 12, false}};
     std::mt19937_64 random(20261225);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     mpfr_t exact, computed, difference, allowed;
@@ -386,7 +422,7 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
         std::vector<double> bound(count, -1.0);
         dct_ii_engine::BandResult<2> result;
         result.value = value.data();
-        result.bound = dct_ii_engine::UsesDirectSum(*plan, c.n, c.n) ? bound.data() : nullptr;
+        result.bound = dct_ii_engine::UsesDirectSum(*plan, shape, c.n) ? bound.data() : nullptr;
         ASSERT_TRUE(dct_ii_engine::TransformBand<2>(*plan, shape, significand.data(), power.data(),
                                                     members.data(), c.n, 0, result));
         for (long k = 0; k < c.n; ++k) {

@@ -351,6 +351,19 @@ TEST(FamilyTest, RadersSizesAreCorrectlyRoundedWhereSampled) {
     }
 }
 
+// A band of 40 samples of one binade in a DCT-I or DST-I of 208 takes the
+// direct sum (its products cost less than the FFTs of 512 points), and so
+// many terms of weight 2 at the top of the fixed point's range would wrap
+// it unless they are held lower: all 40 the largest double below 1, so that
+// y[0] = 80 x.
+TEST(FamilyTest, AManySampledDirectSumKeepsItsRange) {
+    std::vector<double> x(208, 0.0);
+    for (std::size_t j = 5; j <= 200; j += 5) x[j] = 1.0 - 0x1p-53;
+    for (const int kind : {DCT_II_COSINE, DCT_II_SINE})
+        for (const int norm : {DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO})
+            ExpectTheReferenceBits({kind, 1, norm, DCT_II_FORWARD}, x, "N=208, 40 samples");
+}
+
 // Samples of many binades, with zeros and exact structure: a constant, an
 // alternating table and a ramp, at sizes the FFT and Bluestein serve.
 TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
