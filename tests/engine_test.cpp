@@ -213,6 +213,17 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
         EXPECT_EQ(plan->stages, least_power(2 * c.window - 1)) << "N = " << c.n;
         dct_ii_engine::FreePlan<2>(plan);
     }
+    // A power-of-two C needs no window: the DCT-I of 1025 is one FFT of 2048.
+    const dct_ii_engine::Shape whole = dct_ii_engine::MakeShape(Sum::kCosineI, 1025);
+    EXPECT_EQ(dct_ii_engine::PlanSpan(whole), 2048);
+#endif
+}
+
+TEST(EnginePlanTest, RadersDftServesTwiceAPrime) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Sum;
     // Rader's DFT of the prime p = C/2 convolves (p - 1)/2 points, an FFT of
     // at least p - 2: the DCT-I of 8192 (p = 8191) and the DST-I of 256 (p =
     // 257) take one FFT of N points, not Bluestein's 2N; the DCT-IV and the
@@ -235,6 +246,14 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
         EXPECT_EQ(std::int64_t{1} << plan->stages, c.fft) << "N = " << c.n;
         dct_ii_engine::FreePlan<2>(plan);
     }
+#endif
+}
+
+TEST(EnginePlanTest, DirectSumsServeWhereTheyCostLess) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Sum;
     // The direct sum serves where its products cost less than the
     // convolution: the DCT-I of 16 and the DST-I and DCT-II of 20 (Bluestein's
     // FFTs of 32 and 64 points), not the DCT-I of 32 (Rader's FFTs of 32),
@@ -263,9 +282,6 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
             << " samples";
         dct_ii_engine::FreePlan<2>(plan);
     }
-    // A power-of-two C needs no window: the DCT-I of 1025 is one FFT of 2048.
-    const dct_ii_engine::Shape whole = dct_ii_engine::MakeShape(Sum::kCosineI, 1025);
-    EXPECT_EQ(dct_ii_engine::PlanSpan(whole), 2048);
 #endif
 }
 
