@@ -501,32 +501,51 @@ bool DirectSum(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed, c
                BandResult<L> &result) {
     const std::int64_t n = shape.count;
     const bool mirrored = shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
-    for (std::int64_t k = 0; k < (mirrored ? (n + 1) / 2 : n); ++k) {
-        Fixed<L> sums[2][3] = {};  // by the parity of j, and the weight
-        double bounds[3] = {0.0, 0.0, 0.0};
+    const std::int64_t outputs = mirrored ? (n + 1) / 2 : n;
+    const std::int64_t period = 4 * shape.plan_count;
+    // b[k] is linear in k (shape.h): along k each angle a[j] b[k] mod 4C
+    // steps by a[j] (b[1] - b[0]), an addition where a product mod 4C would
+    // cost divisions. The outputs go by blocks, whose sums stay on the stack.
+    const std::int64_t b_step = OutputFactor(shape, 1) - OutputFactor(shape, 0);
+    constexpr std::int64_t kBlock = 16;
+    for (std::int64_t first = 0; first < outputs; first += kBlock) {
+        const std::int64_t block = outputs - first < kBlock ? outputs - first : kBlock;
+        Fixed<L> sums[kBlock][2][3] = {};  // by the parity of j, and the weight
+        double bounds[kBlock][3] = {};
         for (std::int64_t i = 0; i < member_count; ++i) {
             const std::int64_t j = members[i];
-            bool negative = false;
-            const std::int64_t m = FoldAngle(shape, Angle(shape, j, k), negative);
-            if (m == plan.count) continue;  // a weight of exactly 0
-            const Fixed<L> term = m == 0 ? fixed[i] : MulTwiddleFloor(fixed[i], plan.quarter[m]);
             const int half = RootWeight(shape, j) ? 2 : HalfWeight(shape, j) ? 1 : 0;
-            Fixed<L> &sum = sums[j % 2][half];
-            sum = negative ? Sub(sum, term) : Add(sum, term);
-            bounds[half] += m == 0 ? (inexact[i] ? 1.0 : 0.0) : 2.04;
+            const std::int64_t step = MulMod(SampleFactor(shape, j), b_step, period);
+            std::int64_t e = Angle(shape, j, first);
+            for (std::int64_t t = 0; t < block; ++t) {
+                bool negative = false;
+                const std::int64_t m = FoldAngle(shape, e, negative);
+                e = e + step >= period ? e + step - period : e + step;
+                if (m == plan.count) continue;  // a weight of exactly 0
+                const Fixed<L> term =
+                    m == 0 ? fixed[i] : MulTwiddleFloor(fixed[i], plan.quarter[m]);
+                Fixed<L> &sum = sums[t][j % 2][half];
+                sum = negative ? Sub(sum, term) : Add(sum, term);
+                bounds[t][half] += m == 0 ? (inexact[i] ? 1.0 : 0.0) : 2.04;
+            }
         }
-        const double bound = Up(Up(2.0 * bounds[0] + bounds[1]) + Up(2.07 + 1.4143 * bounds[2]));
-        const auto output = [&](const bool odd_negated) {
-            Fixed<L> s[3];
-            for (int h = 0; h < 3; ++h)
-                s[h] = odd_negated ? Sub(sums[0][h], sums[1][h]) : Add(sums[0][h], sums[1][h]);
-            return Add(Add(ShiftLeft(s[0], 1), s[1]), TimesRootTwo(plan, s[2]));
-        };
-        result.value[k] = output(false);
-        result.bound[k] = bound;
-        if (mirrored && n - 1 - k != k) {
-            result.value[n - 1 - k] = output(true);
-            result.bound[n - 1 - k] = bound;
+        for (std::int64_t t = 0; t < block; ++t) {
+            const std::int64_t k = first + t;
+            const double bound =
+                Up(Up(2.0 * bounds[t][0] + bounds[t][1]) + Up(2.07 + 1.4143 * bounds[t][2]));
+            const auto output = [&](const bool odd_negated) {
+                Fixed<L> s[3];
+                for (int h = 0; h < 3; ++h)
+                    s[h] = odd_negated ? Sub(sums[t][0][h], sums[t][1][h])
+                                       : Add(sums[t][0][h], sums[t][1][h]);
+                return Add(Add(ShiftLeft(s[0], 1), s[1]), TimesRootTwo(plan, s[2]));
+            };
+            result.value[k] = output(false);
+            result.bound[k] = bound;
+            if (mirrored && n - 1 - k != k) {
+                result.value[n - 1 - k] = output(true);
+                result.bound[n - 1 - k] = bound;
+            }
         }
     }
     result.exponent = -sigma;
