@@ -392,11 +392,14 @@ std::int64_t PlanSpan(const Shape &shape) {
 
 bool UsesDirectSum(const std::int64_t count, const std::int64_t members, const bool mirrored,
                    const std::int64_t convolution_work) {
-    // Measured: the DCT-I of 16 (Bluestein's FFTs of 32 points) takes half
-    // the time as a direct sum; the DCT-I of 32 (Rader's, FFTs of 32) half
-    // the time of its direct sum; they cross near this weighing.
+    // Measured: as a direct sum the DCT-I of 16 takes half the time of
+    // Bluestein's FFTs of 32 points, and the DCT-I of 32 twice that of
+    // Rader's FFTs of 32; the two cross near this weighing. It is 4 members
+    // outputs < work, without the product, which a table of 2^31 samples in
+    // one band would take beyond 64 bits.
     const std::int64_t outputs = mirrored ? (count + 1) / 2 : count;
-    return count <= 4 || members <= 4 || 4 * members * outputs < convolution_work;
+    return count <= 4 || members <= 4 ||
+           (convolution_work > 0 && members <= (convolution_work - 1) / (4 * outputs));
 }
 
 int DirectSumHeadroom(const std::int64_t members) {
