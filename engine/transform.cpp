@@ -639,8 +639,12 @@ bool RaderTransform(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fix
     for (std::int64_t q = 0; q < h; ++q, r = MulMod(r, plan.inverse_generator, p)) {
         const Fixed<L> &u = dense[sine ? r - 1 : r];
         const Fixed<L> &v = dense[sine ? p - r - 1 : p - r];
-        const Fixed<L> sum = Add(u, v), difference = Sub(u, v);
-        const Fixed<L> &even = sine ? difference : sum, &odd = sine ? sum : difference;
+        // By value: g++ 12 for s390x reads a reference bound to the
+        // conditional of these two as a stale value.
+        const Fixed<L> sum = Add(u, v);
+        const Fixed<L> difference = Sub(u, v);
+        const Fixed<L> even = sine ? difference : sum;
+        const Fixed<L> odd = sine ? sum : difference;
         data[q] = {even, r % 2 != 0 ? Negate(odd) : odd};
     }
     const double input_error = Up(std::sqrt(Up(2.0 * static_cast<double>(inexact_count))));
