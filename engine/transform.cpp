@@ -594,14 +594,18 @@ bool HalvedCosineIV(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fix
     return true;
 }
 
-// floor(a 2^(from - to)) for to >= from, and the bound that goes with it: a
-// part off by `error` units at `from` is off by error 2^(from - to) + 1 at
-// `to` (nothing added when no shift is made).
+// floor(a 2^(from - to)) for to >= from.
 template <int L>
-Complex<L> ToScale(const Complex<L> &a, const int from, const int to, double &error) {
+Complex<L> ToScale(const Complex<L> &a, const int from, const int to) {
     if (to == from) return a;
-    error = Up(std::ldexp(error, from - to) + 1.0);
     return {ShiftRightFloor(a.re, to - from), ShiftRightFloor(a.im, to - from)};
+}
+
+// The bound that goes with ToScale: a part off by `error` units at `from` is
+// off by error 2^(from - to) + 1 at `to` (nothing added when no shift is
+// made).
+double ScaledBound(const double error, const int from, const int to) {
+    return to == from ? error : Up(std::ldexp(error, from - to) + 1.0);
 }
 
 // The DCT-I or DST-I of C = 2p points by Rader's DFT of p (the head of this
@@ -655,19 +659,18 @@ bool RaderTransform(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fix
     const int sum_scale = plan.stages - convolved.spectrum_shift + 1;
     int scale = convolution_scale > 0 ? convolution_scale : 0;
     if (!sine && sum_scale > scale) scale = sum_scale;
-    double convolution_error = convolved.error, sum_error = convolved.spectrum_error;
-    const Complex<L> z0_scaled = ToScale(z0, 0, scale, z0_error);
+    const Complex<L> z0_scaled = ToScale(z0, 0, scale);
+    const double z0_scaled_error = ScaledBound(z0_error, 0, scale);
     for (std::int64_t q = 0; q < h; ++q) {
-        double error = convolved.error;
-        const Complex<L> c = ToScale(data[q], convolution_scale, scale, error);
-        convolution_error = error;
+        const Complex<L> c = ToScale(data[q], convolution_scale, scale);
         data[q] = {Add(z0_scaled.re, c.re), Add(z0_scaled.im, c.im)};
     }
-    double bound = Up(convolution_error + z0_error);
+    double bound = Up(ScaledBound(convolved.error, convolution_scale, scale) + z0_scaled_error);
     if (!sine) {
-        const Complex<L> total = ToScale(convolved.spectrum_first, sum_scale, scale, sum_error);
+        const Complex<L> total = ToScale(convolved.spectrum_first, sum_scale, scale);
         data[h] = {Add(z0_scaled.re, total.re), Add(z0_scaled.im, total.im)};
-        const double sum_bound = Up(sum_error + z0_error);
+        const double sum_bound =
+            Up(ScaledBound(convolved.spectrum_error, sum_scale, scale) + z0_scaled_error);
         if (sum_bound > bound) bound = sum_bound;
     }
     // Every part is now below 2^(64L-4.5), within the range of the FFTs: z[0]
