@@ -49,6 +49,22 @@
 // the orthonormal sqrt(2). z[0], the convolution and 2 sum a[q] meet at the
 // coarsest of their scales, each floored there (one unit a part) when it is
 // finer.
+//
+// The mirrored Bluestein's DFT serves the other DCT-I and DST-I whose C = 2m,
+// m odd: the same z = s + i e', even (odd), whose DFT of m points is even
+// (odd) too, so that Z[k] for k <= h = (m - 1)/2 gives every output. With
+// c[n] = exp(i pi n^2 / m) and nk = (n^2 + k^2 - (k - n)^2) / 2 = -(n^2 + k^2
+// - (k + n)^2) / 2,
+//   Z[k] = conj(c[k]) sum_{0 <= n <= h} a[n] (c[k - n] +- c[k + n]),
+//   a[n] = z[n] conj(c[n]), a[0] = z[0] / 2,
+// (+ for the DCT-I, - for the DST-I, whose z[0] = Z[0] = 0 leave the window
+// [1, h]): a convolution with c and one of the reflected a, a[-n], with c
+// shifted, each with inputs and outputs in a window of h + 1 (h) indices, so
+// M >= m (m - 2). At N = 2^k both are FFTs of N points, as Rader's. The
+// reflected a's FFT is a's read at -f: one FFT for both, two products a
+// point, and one FFT back. The samples enter as in Rader's; a[0] is off by
+// half z[0]'s error and the halving's floor, 1.5 or 4 units a part; the
+// chirps' products as Bluestein's; the two products' floors and errors add.
 // The factor 2 is an exact shift of the exponent. The halved DCT-IV's w[n]
 // has modulus below sqrt(2) 2^(64L-7), so its twiddle's error adds below
 // 0.045 of a unit: 1.5 units a point, as for the DCT-III's.
@@ -207,23 +223,33 @@ Complex<L> KernelElement(const Complex<L> &twiddle) {
 }
 
 // The kernel's FFT, its scale and its bound, from plan.kernel holding b[m]
-// at m mod M for |m| < window, in data units (KernelElement).
+// at m mod M for |m| < window, in data units (KernelElement); the mirrored
+// Bluestein's second kernel, of as many elements, goes with it to the same
+// scale.
 template <int L>
 void TransformKernel(Plan<L> &plan, const std::int64_t window) {
     const std::int64_t n = window;
     const std::int64_t size = std::int64_t{1} << plan.stages;
-    Complex<L> *b = plan.kernel;
-    Fft(b, plan.stages, plan.twiddles, 1, false);
-    // Each wrapped element: the floor (sqrt 2) and the twiddle's own error
-    // (1/16).
+    Complex<L> *const kernels[] = {plan.kernel, plan.mirror_kernel};
+    int bits = 0;
+    for (Complex<L> *b : kernels) {
+        if (b == nullptr) continue;
+        Fft(b, plan.stages, plan.twiddles, 1, false);
+        const int largest = LargestBits(b, size);
+        if (largest > bits) bits = largest;
+    }
+    // Each of the 2 window - 1 wrapped elements: the floor (sqrt 2) and the
+    // twiddle's own error (1/16).
     const double input_error = Up(1.5 * Up(std::sqrt(static_cast<double>(2 * n))));
     const double error = FftErrorBound(plan.stages, input_error);
-    const int bits = LargestBits(b, size);
     // |part| <= 2^bits, so |element| < 2^(bits + 1) <= 2^(64L-2) after the shift.
     const int shift = (64 * L - 3) - bits;
-    for (std::int64_t m = 0; m < size; ++m) {
-        b[m].re = ShiftLeft(b[m].re, shift);
-        b[m].im = ShiftLeft(b[m].im, shift);
+    for (Complex<L> *b : kernels) {
+        if (b == nullptr) continue;
+        for (std::int64_t m = 0; m < size; ++m) {
+            b[m].re = ShiftLeft(b[m].re, shift);
+            b[m].im = ShiftLeft(b[m].im, shift);
+        }
     }
     // Twiddle units are 16 times finer than the data units of the FFT.
     plan.kernel_shift = shift - 4;
@@ -304,6 +330,54 @@ void MakeRaderKernel(Plan<L> &plan) {
     TransformKernel(plan, h);
 }
 
+// The mirrored Bluestein's DFT of m = C/2 points: its input's first index
+// (the DST-I's z[0] is 0), the last, h = (m - 1)/2, and the window between.
+struct MirroredWindow {
+    std::int64_t first, last, size;
+};
+
+MirroredWindow MirroredWindowOf(const std::int64_t count, const bool sine) {
+    const std::int64_t first = sine ? 1 : 0, last = (count / 2 - 1) / 2;
+    return {first, last, last - first + 1};
+}
+
+// The mirrored Bluestein's chirp c[n] = exp(i pi n^2 / m) = cos + i sin of
+// pi e / 2C with e = 4 (n^2 mod C), C = 2m; sin(pi e / 2C) = cos(pi (e + 3C) / 2C).
+template <int L>
+Complex<L> MirroredChirp(const Plan<L> &plan, const std::int64_t n) {
+    const std::int64_t c = plan.count;
+    const auto square = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n);
+    const auto e = static_cast<std::int64_t>(4 * (square % static_cast<std::uint64_t>(c)));
+    return {CosineAt(plan, e), CosineAt(plan, (e + 3 * c) % (4 * c))};
+}
+
+// The mirrored Bluestein's kernels: c[j] at j mod M for |j| < window, and
+// +-c[j] (- for the DST-I) at j - 2 first for 2 first <= j <= 2 last.
+template <int L>
+void MakeMirroredKernels(Plan<L> &plan, const bool sine) {
+    const MirroredWindow window = MirroredWindowOf(plan.count, sine);
+    const std::int64_t size = std::int64_t{1} << plan.stages;
+    for (std::int64_t j = 0; j <= 2 * window.last; ++j) {
+        const Complex<L> c = MirroredChirp(plan, j);
+        if (j <= window.last) plan.chirp[j] = c;
+        if (j < window.size) {
+            plan.kernel[j] = KernelElement(c);
+            if (j != 0) plan.kernel[size - j] = plan.kernel[j];
+        }
+        if (j >= 2 * window.first)
+            plan.mirror_kernel[j - 2 * window.first] =
+                KernelElement(sine ? Complex<L>{Negate(c.re), Negate(c.im)} : c);
+    }
+    TransformKernel(plan, window.size);
+}
+
+// Whether `count` = 2m, m odd and at least 5, and `span` is the window of
+// its DCT-I (m + 1 samples) or DST-I (m - 1).
+bool MirroredSize(const std::int64_t count, const std::int64_t span) {
+    const std::int64_t m = count / 2;
+    return count % 2 == 0 && m % 2 != 0 && m >= 5 && (span == m + 1 || span == m - 1);
+}
+
 }  // namespace
 
 template <int L>
@@ -314,6 +388,7 @@ void FreePlan(void *entry) {
     std::free(plan->twiddles);
     std::free(plan->chirp);
     std::free(plan->kernel);
+    std::free(plan->mirror_kernel);
     std::free(plan);
 }
 
@@ -327,7 +402,8 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
     const bool power_of_two = (std::int64_t{1} << stages) == count;
     plan->prime = power_of_two ? 0 : RaderPrime(count, span);
     plan->rader = plan->prime != 0;
-    plan->bluestein = !power_of_two && !plan->rader;
+    plan->mirrored = !power_of_two && !plan->rader && MirroredSize(count, span);
+    plan->bluestein = !power_of_two && !plan->rader && !plan->mirrored;
     plan->span = power_of_two ? count : span;
     if (plan->rader) {
         const std::int64_t p = plan->prime;
@@ -339,6 +415,10 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
     } else if (plan->bluestein) {
         stages = 0;
         while ((std::int64_t{1} << stages) < 2 * span - 1) ++stages;
+    } else if (plan->mirrored) {
+        const MirroredWindow window = MirroredWindowOf(count, span == count / 2 - 1);
+        stages = 0;
+        while ((std::int64_t{1} << stages) < 2 * window.size - 1) ++stages;
     }
     plan->stages = stages;
     const std::int64_t size = std::int64_t{1} << stages;
@@ -374,6 +454,16 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
         plan->bytes += static_cast<std::size_t>(size) * sizeof(Complex<L>);
         ready = plan->kernel != nullptr;
         if (ready) MakeRaderKernel(*plan);
+    }
+    if (ready && plan->mirrored) {
+        const bool sine = span == count / 2 - 1;
+        const auto chirps = static_cast<std::size_t>(MirroredWindowOf(count, sine).last + 1);
+        plan->chirp = Zeroed<Complex<L>>(chirps);
+        plan->kernel = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
+        plan->mirror_kernel = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
+        plan->bytes += (chirps + 2 * static_cast<std::size_t>(size)) * sizeof(Complex<L>);
+        ready = plan->chirp != nullptr && plan->kernel != nullptr && plan->mirror_kernel != nullptr;
+        if (ready) MakeMirroredKernels(*plan, sine);
     }
     if (!ready) {
         FreePlan<L>(plan);
@@ -413,8 +503,11 @@ namespace {
 // The cyclic convolution of data (M = 2^stages points, within input_error
 // in 2-norm of the exact input) with the plan's kernel b, in place and
 // before any normalising shift: data becomes (data * b) 2^-increment within
-// `error` in 2-norm. The spectrum's first element, the sum of the input
-// times 2^-(stages - spectrum_shift), is kept within spectrum_error.
+// `error` in 2-norm. With the mirrored Bluestein's second kernel b', it is
+// data * b + data~ * b', data~[n] = data[-n mod M], whose FFT is the first's
+// read at -f: two products a point, whose floors and errors add. The
+// spectrum's first element, the sum of the input times 2^-(stages -
+// spectrum_shift), is kept within spectrum_error.
 template <int L>
 struct Convolution {
     double error = 0.0;
@@ -440,12 +533,30 @@ Convolution<L> Convolve(const Plan<L> &plan, Complex<L> *data, const double inpu
     const double kernel_error = Up(plan.kernel_error * twiddle_unit);
     const double spectrum_largest = std::ldexp(1.4143, LargestBits(data, size));
     // The floors; the spectrum's error through the kernel; the kernel's error
-    // on the spectrum.
-    const double product_error = Up(Up(1.5 * Up(root_size * 1.4143)) +
-                                    Up(Up(spectrum_error * Up(kernel_largest + kernel_error)) +
-                                       Up(root_size * Up(kernel_error * spectrum_largest))));
-    for (std::int64_t m = 0; m < size; ++m)
-        data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
+    // on the spectrum: once a kernel.
+    const double kernels = plan.mirror_kernel != nullptr ? 2.0 : 1.0;
+    const double product_error =
+        Up(kernels * Up(Up(1.5 * Up(root_size * 1.4143)) +
+                        Up(Up(spectrum_error * Up(kernel_largest + kernel_error)) +
+                           Up(root_size * Up(kernel_error * spectrum_largest)))));
+    if (plan.mirror_kernel == nullptr) {
+        for (std::int64_t m = 0; m < size; ++m)
+            data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
+    } else {
+        // f and -f together, each from both spectra.
+        const auto both = [&](const Complex<L> &a, const Complex<L> &reflected,
+                              const std::int64_t f) {
+            const Complex<L> p = MulTwiddleFloor(a, plan.kernel[f], false);
+            const Complex<L> q = MulTwiddleFloor(reflected, plan.mirror_kernel[f], false);
+            return Complex<L>{Add(p.re, q.re), Add(p.im, q.im)};
+        };
+        for (std::int64_t f = 0; f <= size / 2; ++f) {
+            const std::int64_t g = (size - f) % size;
+            const Complex<L> a = data[f], reflected = data[g];
+            data[f] = both(a, reflected, f);
+            if (g != f) data[g] = both(reflected, a, g);
+        }
+    }
     Fft(data, plan.stages, plan.twiddles, 1, true);
     result.error = FftErrorBound(plan.stages, product_error);
     result.increment = 2 * plan.stages - plan.kernel_shift - a_shift;
@@ -608,49 +719,103 @@ double ScaledBound(const double error, const int from, const int to) {
     return to == from ? error : Up(std::ldexp(error, from - to) + 1.0);
 }
 
+// The working memory of Rader's and the mirrored Bluestein's DFTs, zeroed:
+// the band's samples at their places, and the convolution's M points.
+template <int L>
+struct FoldedBuffers {
+    FoldedBuffers(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed,
+                  const std::int32_t *members, const std::int64_t member_count)
+        : dense_scratch(static_cast<std::size_t>(shape.count)),
+          data_scratch(static_cast<std::size_t>(std::int64_t{1} << plan.stages)),
+          dense(dense_scratch.get()),
+          data(data_scratch.get()) {
+        if (dense == nullptr) return;
+        for (std::int64_t i = 0; i < member_count; ++i) dense[members[i]] = fixed[i];
+    }
+    Scratch<Fixed<L>> dense_scratch;
+    Scratch<Complex<L>> data_scratch;
+    Fixed<L> *dense;
+    Complex<L> *data;
+};
+
+// z[r] = s[r] + i e'[r], 0 < r < m, of the even (DCT-I) or odd (DST-I)
+// extension e of C = 2m points, m odd (the head of this file): s[r] = e[r] +
+// e[r+m] and e'[r] = (-1)^r (e[r] - e[r+m]), with e[r] = x[r], e[r+m] =
+// x[m-r] (DCT-I) or e[r] = x[r-1], e[r+m] = -x[m-r-1] (DST-I). Below
+// 2^(64L-6) a part.
+template <int L>
+Complex<L> FoldedPair(const Fixed<L> *dense, const std::int64_t m, const std::int64_t r,
+                      const bool sine) {
+    const Fixed<L> &u = dense[sine ? r - 1 : r];
+    const Fixed<L> &v = dense[sine ? m - r - 1 : m - r];
+    // By value: g++ 12 for s390x reads a reference bound to the conditional
+    // of these two as a stale value.
+    const Fixed<L> sum = Add(u, v);
+    const Fixed<L> difference = Sub(u, v);
+    const Fixed<L> even = sine ? difference : sum;
+    const Fixed<L> odd = sine ? sum : difference;
+    return {even, r % 2 != 0 ? Negate(odd) : odd};
+}
+
+// z[0] = (x[0] + x[m]) + i (x[0] - x[m]) for the DCT-I, 0 for the DST-I;
+// `error` a part: each end off by 1 unit, or 3.5 times sqrt(2)
+// (TimesRootTwo).
+template <int L>
+Complex<L> FoldedEnds(const Plan<L> &plan, const Shape &shape, const Fixed<L> *dense,
+                      const std::int64_t m, const bool sine, double &error) {
+    error = 0.0;
+    if (sine) return {};
+    Fixed<L> first = dense[0], last = dense[m];
+    if (shape.rooted) {
+        first = TimesRootTwo(plan, first);
+        last = TimesRootTwo(plan, last);
+    }
+    error = shape.rooted ? 7.0 : 2.0;
+    return {Add(first, last), Sub(first, last)};
+}
+
+// Z[t] and Z[m - t] = +-Z[t] (- for the DST-I), 0 < t < m, to the outputs:
+// DCT-I y[2t] = Re Z[t] for t <= h, y[2t - m] = Im Z[t] above; DST-I
+// y[2t - 1] = -Im Z[t], y[2t - m - 1] = Re Z[t].
+template <int L>
+void EmitFoldedPair(BandResult<L> &result, const std::int64_t m, const std::int64_t t,
+                    const Complex<L> &z, const bool sine) {
+    const std::int64_t h = (m - 1) / 2;
+    const auto emit = [&](const std::int64_t r, const Complex<L> &value) {
+        if (sine) {
+            if (r <= h) {
+                result.value[2 * r - 1] = Negate(value.im);
+            } else {
+                result.value[2 * r - m - 1] = value.re;
+            }
+        } else if (r <= h) {
+            result.value[2 * r] = value.re;
+        } else {
+            result.value[2 * r - m] = value.im;
+        }
+    };
+    emit(t, z);
+    emit(m - t, sine ? Complex<L>{Negate(z.re), Negate(z.im)} : z);
+}
+
 // The DCT-I or DST-I of C = 2p points by Rader's DFT of p (the head of this
 // file).
 template <int L>
 bool RaderTransform(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed,
                     const std::int32_t *members, const std::int64_t member_count,
                     const std::int64_t inexact_count, const int sigma, BandResult<L> &result) {
-    const std::int64_t n = shape.count, p = plan.prime, h = (p - 1) / 2;
+    const std::int64_t p = plan.prime, h = (p - 1) / 2;
     const bool sine = plan.rader_sine;
-    const std::int64_t size = std::int64_t{1} << plan.stages;
-    Scratch<Fixed<L>> dense_scratch(static_cast<std::size_t>(n));
-    Scratch<Complex<L>> data_scratch(static_cast<std::size_t>(size));
-    Fixed<L> *dense = dense_scratch.get();
-    Complex<L> *data = data_scratch.get();
+    FoldedBuffers<L> buffers(plan, shape, fixed, members, member_count);
+    Fixed<L> *dense = buffers.dense;
+    Complex<L> *data = buffers.data;
     if (dense == nullptr || data == nullptr) return false;
-    for (std::int64_t i = 0; i < member_count; ++i) dense[members[i]] = fixed[i];
-    // z[0] = (x[0] + x[p]) + i (x[0] - x[p]) for the DCT-I, 0 for the DST-I;
-    // each end is off by 1 unit, or 3.5 times sqrt(2) (TimesRootTwo).
-    Complex<L> z0{};
     double z0_error = 0.0;
-    if (!sine) {
-        Fixed<L> first = dense[0], last = dense[p];
-        if (shape.rooted) {
-            first = TimesRootTwo(plan, first);
-            last = TimesRootTwo(plan, last);
-        }
-        z0 = {Add(first, last), Sub(first, last)};
-        z0_error = shape.rooted ? 7.0 : 2.0;
-    }
-    // a[q] = z[r], r = g^-q: s[r] = e[r] + e[r+p] and e'[r] = (-1)^r (e[r] -
-    // e[r+p]), with e[r] = x[r], e[r+p] = x[p-r] (DCT-I) or e[r] = x[r-1],
-    // e[r+p] = -x[p-r-1] (DST-I). Below 2^(64L-6) a part.
+    const Complex<L> z0 = FoldedEnds(plan, shape, dense, p, sine, z0_error);
+    // a[q] = z[r], r = g^-q.
     std::int64_t r = 1;
-    for (std::int64_t q = 0; q < h; ++q, r = MulMod(r, plan.inverse_generator, p)) {
-        const Fixed<L> &u = dense[sine ? r - 1 : r];
-        const Fixed<L> &v = dense[sine ? p - r - 1 : p - r];
-        // By value: g++ 12 for s390x reads a reference bound to the
-        // conditional of these two as a stale value.
-        const Fixed<L> sum = Add(u, v);
-        const Fixed<L> difference = Sub(u, v);
-        const Fixed<L> even = sine ? difference : sum;
-        const Fixed<L> odd = sine ? sum : difference;
-        data[q] = {even, r % 2 != 0 ? Negate(odd) : odd};
-    }
+    for (std::int64_t q = 0; q < h; ++q, r = MulMod(r, plan.inverse_generator, p))
+        data[q] = FoldedPair(dense, p, r, sine);
     const double input_error = Up(std::sqrt(Up(2.0 * static_cast<double>(inexact_count))));
     const Convolution<L> convolved = Convolve(plan, data, input_error);
     // The convolution holds b / 2: its scale is one more. 2 sum a[q] is the
@@ -678,33 +843,62 @@ bool RaderTransform(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fix
     // convolution and the spectrum, whose scaled FFTs grow no modulus beyond
     // their input's, the a[q] below sqrt(2) 2^(64L-6), but by their floors.
     const int shift = Normalise(data, sine ? h : h + 1);
-    // Z[r] and Z[p - r] = +-Z[r], r = g^q, to the outputs: DCT-I y[2r] = Re
-    // Z[r] for r <= h, y[2r - p] = Im Z[r] above; DST-I y[2r - 1] = -Im Z[r],
-    // y[2r - p - 1] = Re Z[r].
-    const auto emit = [&](const std::int64_t t, const Complex<L> &z) {
-        if (sine) {
-            if (t <= h) {
-                result.value[2 * t - 1] = Negate(z.im);
-            } else {
-                result.value[2 * t - p - 1] = z.re;
-            }
-        } else if (t <= h) {
-            result.value[2 * t] = z.re;
-        } else {
-            result.value[2 * t - p] = z.im;
-        }
-    };
+    // Z[r], r = g^q.
     r = 1;
-    for (std::int64_t q = 0; q < h; ++q, r = MulMod(r, plan.generator, p)) {
-        emit(r, data[q]);
-        emit(p - r, sine ? Complex<L>{Negate(data[q].re), Negate(data[q].im)} : data[q]);
-    }
+    for (std::int64_t q = 0; q < h; ++q, r = MulMod(r, plan.generator, p))
+        EmitFoldedPair(result, p, r, data[q], sine);
     if (!sine) {
         result.value[0] = data[h].re;
         result.value[p] = data[h].im;
     }
     result.uniform_bound = Up(std::ldexp(bound, shift));
     result.exponent = -sigma + scale - shift;
+    return true;
+}
+
+// The DCT-I or DST-I of C = 2m points, m odd, by the mirrored Bluestein's
+// DFT of m (the head of this file).
+template <int L>
+bool MirroredTransform(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed,
+                       const std::int32_t *members, const std::int64_t member_count,
+                       const std::int64_t inexact_count, const int sigma, BandResult<L> &result) {
+    const std::int64_t m = plan.count / 2;
+    const bool sine = shape.sum == Sum::kSineI;
+    const MirroredWindow window = MirroredWindowOf(plan.count, sine);
+    FoldedBuffers<L> buffers(plan, shape, fixed, members, member_count);
+    Fixed<L> *dense = buffers.dense;
+    Complex<L> *data = buffers.data;
+    if (dense == nullptr || data == nullptr) return false;
+    // a[0] = z[0] / 2, which both kernels take: each part off by half its
+    // error and the halving's floor.
+    double z0_error = 0.0;
+    const Complex<L> z0 = FoldedEnds(plan, shape, dense, m, sine, z0_error);
+    if (!sine) data[0] = {HalveFloor(z0.re), HalveFloor(z0.im)};
+    const double a0_error = sine ? 0.0 : Up(1.4143 * Up(0.5 * z0_error + 0.5));
+    // a[t] = z[t] conj(c[t]): the samples' floors, sqrt(2 n) in 2-norm as
+    // Rader's; each product's floor and its twiddle's error, 1.5 a point.
+    for (std::int64_t t = window.first > 0 ? window.first : 1; t <= window.last; ++t)
+        data[t - window.first] =
+            MulTwiddleFloor(FoldedPair(dense, m, t, sine), plan.chirp[t], true);
+    const double samples_error = Up(std::sqrt(Up(2.0 * static_cast<double>(inexact_count))));
+    const double input_error = Up(Up(Up(samples_error * (1.0 + 0x1p-60)) +
+                                     Up(1.5 * Up(std::sqrt(static_cast<double>(window.size))))) +
+                                  a0_error);
+    const Convolution<L> convolved = Convolve(plan, data, input_error);
+    const int shift = Normalise(data, window.size);
+    const double error = Up(Up(std::ldexp(convolved.error, shift) * (1.0 + 0x1p-60)) + 1.5);
+    // Z[t] = conj(c[t]) times the convolution at t.
+    for (std::int64_t t = window.first; t <= window.last; ++t) {
+        const Complex<L> z = MulTwiddleFloor(data[t - window.first], plan.chirp[t], true);
+        if (t == 0) {
+            result.value[0] = z.re;
+            result.value[m] = z.im;
+        } else {
+            EmitFoldedPair(result, m, t, z, sine);
+        }
+    }
+    result.uniform_bound = error;
+    result.exponent = -sigma + convolved.increment - shift;
     return true;
 }
 
@@ -743,6 +937,9 @@ bool TransformBand(const Plan<L> &plan, const Shape &shape, const std::int64_t *
     if (plan.rader)
         return RaderTransform(plan, shape, fixed, members, member_count, inexact_count, sigma,
                               result);
+    if (plan.mirrored)
+        return MirroredTransform(plan, shape, fixed, members, member_count, inexact_count, sigma,
+                                 result);
     if (shape.sum == Sum::kCosineIV && !plan.bluestein)
         return HalvedCosineIV(plan, shape, fixed, members, member_count, inexact_norm, sigma,
                               result);

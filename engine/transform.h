@@ -18,7 +18,10 @@ namespace dct_ii_engine {
 // the DFT of C points, and the weights of every sum of shape.h with that C.
 // Bluestein's DFT serves only inputs and outputs in a window of `span`
 // indices, C of them or fewer (PlanSpan). Rader's serves the DCT-I and DST-I
-// whose C is twice an odd prime p: its convolution has (p - 1)/2 points.
+// whose C is twice an odd prime p: its convolution has (p - 1)/2 points. The
+// mirrored Bluestein's serves the other DCT-I and DST-I whose C is twice an
+// odd m: its convolution has the (m + 1)/2 points of one half of the DFT of
+// m, and a second kernel for the other half.
 template <int L>
 struct Plan {
     std::int64_t count = 0;      // C
@@ -27,14 +30,17 @@ struct Plan {
     bool bluestein = false;      // Bluestein's DFT: M >= 2 span - 1
     bool rader = false;          // Rader's: M >= p - 2, C = 2p
     bool rader_sine = false;     // its kernel is the DST-I's
+    bool mirrored = false;       // the mirrored Bluestein's: M >= 2 window - 1, C = 2m
     std::int64_t prime = 0;      // p
     std::int64_t generator = 0;  // g, a primitive root mod p
     std::int64_t inverse_generator = 0;
     Fixed<L> *quarter = nullptr;     // cos(pi m / 2C), m = 0 .. C
     Fixed<L> constants[4] = {};      // sqrt(2)/2, 1/sqrt(C), 1/sqrt(2C), 1/sqrt(4C)
     Complex<L> *twiddles = nullptr;  // exp(-2 pi i j / M), j < M/2
-    Complex<L> *chirp = nullptr;     // exp(i pi n^2 / C), n <= span (n < C)
-    Complex<L> *kernel = nullptr;    // 2^kernel_shift FFT(b, wrapped) / M, as twiddles
+    // exp(i pi n^2 / C), n <= span (n < C); mirrored, exp(i pi n^2 / m), n <= (m - 1)/2
+    Complex<L> *chirp = nullptr;
+    Complex<L> *kernel = nullptr;         // 2^kernel_shift FFT(b, wrapped) / M, as twiddles
+    Complex<L> *mirror_kernel = nullptr;  // the mirrored's second, at the same scale
     int kernel_shift = 0;
     double kernel_error = 0.0;    // on each element, in twiddle units
     double kernel_largest = 0.0;  // bound on each |element|, in twiddle units
@@ -48,8 +54,9 @@ std::int64_t PlanSpan(const Shape &shape);
 
 // Makes the plan of `count` points for a window of `span` (PlanSpan): Rader's
 // when count = 2p for a prime p >= 11 and the window is the DCT-I's (p + 1)
-// or the DST-I's (p - 1), which also picks its kernel; null when memory
-// cannot be had.
+// or the DST-I's (p - 1), which also picks its kernel; the mirrored
+// Bluestein's for the same windows of another count = 2m, m odd and at least
+// 5; null when memory cannot be had.
 template <int L>
 Plan<L> *MakePlan(std::int64_t count, std::int64_t span);
 template <int L>
@@ -66,14 +73,18 @@ struct BandResult {
     int exponent = 0;
 };
 
-// The real products one call's convolution costs (Bluestein's or Rader's):
-// two FFTs of M points, 2 M log2 M products each, the kernel's 4 M and
-// Bluestein's two chirps of 4 a point; 0 for a plan without one.
+// The real products one call's convolution costs (Bluestein's, Rader's or
+// the mirrored Bluestein's): two FFTs of M points, 2 M log2 M products each,
+// the kernel's 4 M, and Bluestein's two chirps of 4 a point; 0 for a plan
+// without one. The mirrored one's two kernels and its pass over the
+// samples weigh 16 M, its chirps as Bluestein's: so measured, its
+// convolution and the direct sum cross near N = 46 (DCT-I) and 40 (DST-I).
 template <int L>
 std::int64_t ConvolutionWork(const Plan<L> &plan) {
-    if (!plan.bluestein && !plan.rader) return 0;
+    if (!plan.bluestein && !plan.rader && !plan.mirrored) return 0;
     const std::int64_t size = std::int64_t{1} << plan.stages;
-    return 4 * size * plan.stages + 4 * size + (plan.bluestein ? 8 * plan.span : 0);
+    const std::int64_t chirps = plan.bluestein || plan.mirrored ? 8 * plan.span : 0;
+    return 4 * size * plan.stages + (plan.mirrored ? 16 : 4) * size + chirps;
 }
 
 // Whether the direct sum serves a group of `members` samples of a table of

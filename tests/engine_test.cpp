@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -182,6 +183,18 @@ TEST(EngineDirectSumTest, AZeroThroughAnIrrationalWeightIsExact) {
     }
 }
 
+#ifdef DCT_II_TESTS_SEE_THE_ENGINE
+// The plan of a shape's transform, freed with its owner.
+struct PlanDeleter {
+    void operator()(dct_ii_engine::Plan<2> *plan) const { dct_ii_engine::FreePlan<2>(plan); }
+};
+using OwnedPlan = std::unique_ptr<dct_ii_engine::Plan<2>, PlanDeleter>;
+
+OwnedPlan PlanOf(const dct_ii_engine::Shape &shape) {
+    return OwnedPlan(dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape)));
+}
+#endif
+
 // The DCT-I, DST-I and DCT-IV are DFTs of 2(N -+ 1) and 2N points, but
 // Bluestein's DFT needs them only at their N samples and N outputs: its FFT
 // is the least power of two of at least 2N - 1 points, not 2C - 1, while the
@@ -200,18 +213,18 @@ TEST(EnginePlanTest, BluesteinsFftIsSizedToTheWindowASumNeeds) {
         Sum sum;
         std::int64_t n, window;
     };
-    // C = 30, 2046 and 2050 (DCT-I, DST-I), 1023 and 2046 (DCT-II, DCT-IV).
-    const Case cases[] = {{Sum::kCosineI, 16, 16},      {Sum::kCosineI, 1024, 1024},
-                          {Sum::kSineI, 14, 14},        {Sum::kSineI, 1024, 1024},
+    // C = 28 and 2044 (DCT-I, DST-I: C/2 even), 1023 and 2046 (DCT-II,
+    // DCT-IV).
+    const Case cases[] = {{Sum::kCosineI, 15, 15},      {Sum::kCosineI, 1023, 1023},
+                          {Sum::kSineI, 13, 13},        {Sum::kSineI, 1021, 1021},
                           {Sum::kCosineII, 1023, 1023}, {Sum::kCosineIV, 1023, 1023}};
     for (const Case &c : cases) {
         const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
         ASSERT_EQ(dct_ii_engine::PlanSpan(shape), c.window) << "N = " << c.n;
-        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, c.window);
+        const OwnedPlan plan = PlanOf(shape);
         ASSERT_NE(plan, nullptr);
         EXPECT_TRUE(plan->bluestein) << "N = " << c.n;
         EXPECT_EQ(plan->stages, least_power(2 * c.window - 1)) << "N = " << c.n;
-        dct_ii_engine::FreePlan<2>(plan);
     }
     // A power-of-two C needs no window: the DCT-I of 1025 is one FFT of 2048.
     const dct_ii_engine::Shape whole = dct_ii_engine::MakeShape(Sum::kCosineI, 1025);
@@ -239,12 +252,45 @@ TEST(EnginePlanTest, RadersDftServesTwiceAPrime) {
         {Sum::kCosineIV, 8191, 16384, false}, {Sum::kCosineII, 16382, 32768, false}};
     for (const RaderCase &c : rader_cases) {
         const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
-        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape));
+        const OwnedPlan plan = PlanOf(shape);
         ASSERT_NE(plan, nullptr);
         EXPECT_EQ(plan->rader, c.rader) << "N = " << c.n;
         EXPECT_EQ(plan->bluestein, !c.rader) << "N = " << c.n;
         EXPECT_EQ(std::int64_t{1} << plan->stages, c.fft) << "N = " << c.n;
-        dct_ii_engine::FreePlan<2>(plan);
+    }
+#endif
+}
+
+TEST(EnginePlanTest, TheMirroredBluesteinServesTheOtherOddHalvesOfC) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Sum;
+    // A DCT-I or DST-I whose C/2 = m is odd, not prime, convolves one half of
+    // its DFT of m: FFTs of N points at N = 2^k (m = 1023, 15, 1025), where
+    // Bluestein's took 2N, and of 1024 for the DCT-I of 1000 (m = 999), where
+    // Bluestein's took 2048. Rader's keeps its primes (m = 13); the smallest
+    // m, 5, is served, 3 is not; the DCT-IV and DCT-II of the same C are not.
+    struct MirroredCase {
+        Sum sum;
+        std::int64_t n, fft;
+        bool mirrored;
+    };
+    const MirroredCase mirrored_cases[] = {
+        {Sum::kCosineI, 1024, 1024, true},  {Sum::kCosineI, 16, 16, true},
+        {Sum::kSineI, 1024, 1024, true},    {Sum::kSineI, 14, 16, true},
+        {Sum::kCosineI, 1000, 1024, true},  {Sum::kCosineI, 6, 8, true},
+        {Sum::kSineI, 4, 4, true},          {Sum::kCosineI, 4, 8, false},
+        {Sum::kCosineI, 14, 16, false},     {Sum::kCosineIV, 1023, 2048, false},
+        {Sum::kCosineII, 2046, 4096, false}};
+    for (const MirroredCase &c : mirrored_cases) {
+        const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
+        const OwnedPlan plan = PlanOf(shape);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->mirrored, c.mirrored)
+            << "sum " << static_cast<int>(c.sum) << ", N = " << c.n;
+        EXPECT_EQ(plan->mirror_kernel != nullptr, c.mirrored) << "N = " << c.n;
+        EXPECT_EQ(std::int64_t{1} << plan->stages, c.fft) << "N = " << c.n;
     }
 #endif
 }
@@ -255,11 +301,13 @@ TEST(EnginePlanTest, DirectSumsServeWhereTheyCostLess) {
 #else
     using dct_ii_engine::Sum;
     // The direct sum serves where its products cost less than the
-    // convolution: the DCT-I of 16 and the DST-I and DCT-II of 20 (Bluestein's
-    // FFTs of 32 and 64 points), not the DCT-I of 32 (Rader's FFTs of 32),
-    // the DST-I of 32 or the DCT-II of 48; a band of 40 samples in a DCT-I of
-    // 208 (FFTs of 512), not one of 60, and of 5 in a DCT-II of 1000; and
-    // never a power-of-two FFT's band of more than 4.
+    // convolution: the DCT-I of 16 and 22 and the DST-I of 20 (the mirrored
+    // Bluestein's FFTs of 16 and 32 points) and the DCT-II of 20 (Bluestein's
+    // of 64), not the DCT-I of 32 (Rader's FFTs of 32), the DST-I of 32 and
+    // the DCT-I of 50 (the mirrored one's of 32 and 64) or the DCT-II of 48;
+    // a band of 40 samples in a DCT-I of 209 (Bluestein's FFTs of 512), not
+    // one of 60, and of 5 in a DCT-II of 1000; and never a power-of-two
+    // FFT's band of more than 4.
     struct DirectCase {
         Sum sum;
         std::int64_t n, members;
@@ -270,17 +318,17 @@ TEST(EnginePlanTest, DirectSumsServeWhereTheyCostLess) {
         {Sum::kSineI, 20, 20, true},     {Sum::kCosineII, 20, 20, true},
         {Sum::kCosineI, 32, 32, false},  {Sum::kSineI, 32, 32, false},
         {Sum::kCosineII, 48, 48, false}, {Sum::kCosineII, 8, 8, false},
-        {Sum::kCosineI, 9, 9, false},    {Sum::kCosineI, 208, 40, true},
-        {Sum::kCosineI, 208, 60, false}, {Sum::kCosineII, 1000, 5, true},
+        {Sum::kCosineI, 22, 22, true},   {Sum::kCosineI, 50, 50, false},
+        {Sum::kCosineI, 9, 9, false},    {Sum::kCosineI, 209, 40, true},
+        {Sum::kCosineI, 209, 60, false}, {Sum::kCosineII, 1000, 5, true},
         {Sum::kCosineII, 1024, 5, false}};
     for (const DirectCase &c : direct_cases) {
         const dct_ii_engine::Shape shape = dct_ii_engine::MakeShape(c.sum, c.n);
-        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape));
+        const OwnedPlan plan = PlanOf(shape);
         ASSERT_NE(plan, nullptr);
         EXPECT_EQ(dct_ii_engine::UsesDirectSum(*plan, shape, c.members), c.direct)
             << "sum " << static_cast<int>(c.sum) << ", N = " << c.n << ", " << c.members
             << " samples";
-        dct_ii_engine::FreePlan<2>(plan);
     }
 #endif
 }
@@ -357,11 +405,13 @@ void ExactSum(const dct_ii_engine::Shape &shape, const std::vector<double> &x, c
 
 // Each path of the fast transform promises that its every output lies
 // within its bound of the exact sum: the radix-2 FFT, Bluestein's, the
-// folded DCT-I, DST-I and DCT-IV, the halved DCT-IV, Rader's DCT-I and
-// DST-I, the orthonormal weights and the direct sum, on samples of which
+// folded DCT-I, DST-I and DCT-IV, the halved DCT-IV, Rader's and the
+// mirrored Bluestein's DCT-I and DST-I, the orthonormal weights and the
+// direct sum, on samples of which
 // some lose bits to the fixed point. Checked against the sums from their
-// definitions. Rader's DCT-I also on tables whose interior is zero or far
-// below their ends, where z[0] and the convolution meet at unlike scales.
+// definitions. Rader's and the mirrored DCT-I also on tables whose
+// interior is zero or far below their ends, where z[0] and the rest meet at
+// unlike scales.
 TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
 #ifndef DCT_II_TESTS_SEE_THE_ENGINE
     GTEST_SKIP() << "the shared library exports only the routines";
@@ -403,6 +453,15 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
                           {Sum::kSineI, 16, false},
                           {Sum::kSineI, 30, false},
                           {Sum::kSineI, 256, false},
+                          // The mirrored Bluestein's: m = 63, 99, 255 (DCT-I) and 65, 99, 129
+                          // (DST-I); ends alone, and far above the interior.
+                          {Sum::kCosineI, 100, false},
+                          {Sum::kCosineI, 100, true},
+                          {Sum::kCosineI, 256, true},
+                          {Sum::kCosineI, 64, false, 0.0},
+                          {Sum::kCosineI, 64, true, 0x1p-60},
+                          {Sum::kSineI, 98, false},
+                          {Sum::kSineI, 128, false},
                           // Direct sums of more than 8 samples, held lower (DirectSumHeadroom).
                           {Sum::kCosineI, 16, false},
                           {Sum::kCosineI, 16, true},
@@ -432,7 +491,7 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
             power[j] = e - 53;
             members[j] = static_cast<std::int32_t>(j);
         }
-        auto *plan = dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape));
+        const OwnedPlan plan = PlanOf(shape);
         ASSERT_NE(plan, nullptr);
         std::vector<dct_ii_engine::Fixed<2>> value(count);
         std::vector<double> bound(count, -1.0);
@@ -457,7 +516,6 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
                 << mpfr_get_d(difference, MPFR_RNDU) << ", bound "
                 << mpfr_get_d(allowed, MPFR_RNDU);
         }
-        dct_ii_engine::FreePlan<2>(plan);
     }
     mpfr_clears(exact, computed, difference, allowed, static_cast<mpfr_ptr>(nullptr));
 #endif

@@ -277,19 +277,28 @@ TEST(FamilyTest, RandomTablesMatchTheDirectSums) {
     }
 }
 
-// Rader's DFT at a size of use: the DCT-I of 8192 and the DST-I of 8190,
-// both through p = 8191, backward and orthonormal, on sampled outputs (the ends,
-// their neighbours, the middle and others spread between) against sums at
-// 160 bits of weights from one table of cos or sin(2 pi e / C). Every output
-// here is irrational but y[0] and y[N-1] of the DCT-I, sums of the samples
-// that 160 bits hold exactly; an irrational one would have to lie within
-// 2^-140 of a midpoint between doubles for 160 bits to misjudge it.
-TEST(FamilyTest, RadersSizesAreCorrectlyRoundedWhereSampled) {
-    if (kSlowBuild) GTEST_SKIP() << "half a second of work at full speed";
+// Rader's and the mirrored Bluestein's DFTs at sizes of use: the DCT-I of
+// 8192 and the DST-I of 8190, both through p = 8191, and the DCT-I of 16384
+// (m = 16383 = 3 43 127) and the DST-I of 4096 (m = 4097 = 17 241),
+// backward and orthonormal, on sampled outputs (the ends, their neighbours,
+// the middle and others spread between) against sums at 160 bits of weights
+// from one table of cos or sin(2 pi e / C). Every output here is irrational
+// but y[0] and y[N-1] of the DCT-I, and y[(N-1)/3] and y[2(N-1)/3] of the
+// DCT-I of 16384 (also sampled), sums of the samples with integer weights
+// that 160 bits hold exactly; an irrational one would have to lie within 2^-140 of a
+// midpoint between doubles for 160 bits to misjudge it.
+TEST(FamilyTest, RaderAndMirroredSizesAreCorrectlyRoundedWhereSampled) {
+    if (kSlowBuild) GTEST_SKIP() << "a second of work at full speed";
     std::mt19937_64 random(20261226);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    for (const int kind : {DCT_II_COSINE, DCT_II_SINE}) {
-        const std::int64_t n = kind == DCT_II_COSINE ? 8192 : 8190;
+    struct Size {
+        int kind;
+        std::int64_t n;
+    };
+    for (const Size size : {Size{DCT_II_COSINE, 8192}, Size{DCT_II_SINE, 8190},
+                            Size{DCT_II_COSINE, 16384}, Size{DCT_II_SINE, 4096}}) {
+        const int kind = size.kind;
+        const std::int64_t n = size.n;
         const std::int64_t c = kind == DCT_II_COSINE ? 2 * (n - 1) : 2 * (n + 1);
         std::vector<double> x(static_cast<std::size_t>(n));
         for (auto &v : x) v = uniform(random);
@@ -314,6 +323,10 @@ TEST(FamilyTest, RadersSizesAreCorrectlyRoundedWhereSampled) {
             }
         }
         std::vector<std::int64_t> outputs = {0, 1, 2, n / 2, n - 3, n - 2, n - 1};
+        if (kind == DCT_II_COSINE && (n - 1) % 3 == 0) {
+            outputs.push_back((n - 1) / 3);
+            outputs.push_back(2 * (n - 1) / 3);
+        }
         for (int i = 0; i < 17; ++i)
             outputs.push_back(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n)));
         for (const int norm : {DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO}) {
@@ -351,17 +364,18 @@ TEST(FamilyTest, RadersSizesAreCorrectlyRoundedWhereSampled) {
     }
 }
 
-// A band of 40 samples of one binade in a DCT-I or DST-I of 208 takes the
-// direct sum (its products cost less than the FFTs of 512 points), and so
+// A band of 40 samples of one binade in a DCT-I or DST-I of 209 takes the
+// direct sum (its products cost less than Bluestein's FFTs of 512 points),
+// and so
 // many terms of weight 2 at the top of the fixed point's range would wrap
 // it unless they are held lower: all 40 the largest double below 1, so that
 // y[0] = 80 x.
 TEST(FamilyTest, AManySampledDirectSumKeepsItsRange) {
-    std::vector<double> x(208, 0.0);
+    std::vector<double> x(209, 0.0);
     for (std::size_t j = 5; j <= 200; j += 5) x[j] = 1.0 - 0x1p-53;
     for (const int kind : {DCT_II_COSINE, DCT_II_SINE})
         for (const int norm : {DCT_II_NORM_BACKWARD, DCT_II_NORM_ORTHO})
-            ExpectTheReferenceBits({kind, 1, norm, DCT_II_FORWARD}, x, "N=208, 40 samples");
+            ExpectTheReferenceBits({kind, 1, norm, DCT_II_FORWARD}, x, "N=209, 40 samples");
 }
 
 // Samples of many binades, with zeros and exact structure: a constant, an
