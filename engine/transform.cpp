@@ -198,11 +198,13 @@ int LargestBits(const Complex<L> *data, const std::int64_t count) {
 }
 
 // Shifts every value up so that the largest part lies below 2^(64L-8);
-// returns the shift.
+// returns the shift, and in `largest` a bound b with every part below 2^b
+// after it (a shift adds its bits to each part's).
 template <int L>
-int Normalise(Complex<L> *data, const std::int64_t count) {
+int Normalise(Complex<L> *data, const std::int64_t count, int *largest = nullptr) {
     const int bits = LargestBits(data, count);
     const int shift = bits == 0 ? 0 : (64 * L - 8) - bits;
+    if (largest != nullptr) *largest = shift > 0 ? bits + shift : bits;
     if (shift <= 0) return 0;
     for (std::int64_t i = 0; i < count; ++i) {
         data[i].re = ShiftLeft(data[i].re, shift);
@@ -522,7 +524,8 @@ Convolution<L> Convolve(const Plan<L> &plan, Complex<L> *data, const double inpu
     const std::int64_t size = std::int64_t{1} << plan.stages;
     Convolution<L> result;
     Fft(data, plan.stages, plan.twiddles, 1, false);
-    const int a_shift = Normalise(data, size);
+    int spectrum_bits = 0;
+    const int a_shift = Normalise(data, size, &spectrum_bits);
     const double spectrum_error = std::ldexp(FftErrorBound(plan.stages, input_error), a_shift);
     result.spectrum_first = data[0];
     result.spectrum_error = spectrum_error;
@@ -531,7 +534,7 @@ Convolution<L> Convolve(const Plan<L> &plan, Complex<L> *data, const double inpu
     const double twiddle_unit = std::ldexp(1.0, -(64 * L - 2));
     const double kernel_largest = Up(plan.kernel_largest * twiddle_unit);
     const double kernel_error = Up(plan.kernel_error * twiddle_unit);
-    const double spectrum_largest = std::ldexp(1.4143, LargestBits(data, size));
+    const double spectrum_largest = std::ldexp(1.4143, spectrum_bits);
     // The floors; the spectrum's error through the kernel; the kernel's error
     // on the spectrum: once a kernel.
     const double kernels = plan.mirror_kernel != nullptr ? 2.0 : 1.0;
