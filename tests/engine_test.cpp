@@ -453,6 +453,10 @@ TEST(EngineBoundTest, EveryPathsOutputsLieWithinTheirBound) {
                           {Sum::kSineI, 16, false},
                           {Sum::kSineI, 30, false},
                           {Sum::kSineI, 256, false},
+                          // Bluestein's folded DCT-I and DST-I where C/2 = 60 and 62 is even.
+                          {Sum::kCosineI, 61, false},
+                          {Sum::kCosineI, 61, true},
+                          {Sum::kSineI, 61, false},
                           // The mirrored Bluestein's: m = 63, 99, 255 (DCT-I) and 65, 99, 129
                           // (DST-I); ends alone, and far above the interior.
                           {Sum::kCosineI, 100, false},
