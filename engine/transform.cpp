@@ -366,9 +366,10 @@ void MakeMirroredKernels(Plan<L> &plan, const bool sine) {
             plan.kernel[j] = KernelElement(c);
             if (j != 0) plan.kernel[size - j] = plan.kernel[j];
         }
-        if (j >= 2 * window.first)
-            plan.mirror_kernel[j - 2 * window.first] =
-                KernelElement(sine ? Complex<L>{Negate(c.re), Negate(c.im)} : c);
+        if (j >= 2 * window.first) {
+            const Complex<L> reflected = sine ? Complex<L>{Negate(c.re), Negate(c.im)} : c;
+            plan.mirror_kernel[j - 2 * window.first] = KernelElement(reflected);
+        }
     }
     TransformKernel(plan, window.size);
 }
