@@ -86,6 +86,12 @@ inline std::int64_t OutputFactor(const Shape &shape, const std::int64_t k) {
     return k;
 }
 
+// Whether the sum's terms at N-1-k are those at k times (-1)^j (the DCT-I
+// and DST-I: cos(pi j - a) = (-1)^j cos a, sin(pi (j + 1) - a) = (-1)^j sin a).
+inline bool Mirrored(const Shape &shape) {
+    return shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
+}
+
 // Whether w[j] is 1 rather than 2.
 inline bool HalfWeight(const Shape &shape, const std::int64_t j) {
     if (shape.sum == Sum::kCosineI) return j == 0 || j == shape.count - 1;

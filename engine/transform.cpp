@@ -406,6 +406,7 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
     plan->prime = power_of_two ? 0 : RaderPrime(count, span);
     plan->rader = plan->prime != 0;
     plan->mirrored = !power_of_two && !plan->rader && MirroredSize(count, span);
+    const bool mirrored_sine = plan->mirrored && span == count / 2 - 1;  // the DST-I's window
     plan->bluestein = !power_of_two && !plan->rader && !plan->mirrored;
     plan->span = power_of_two ? count : span;
     if (plan->rader) {
@@ -419,7 +420,7 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
         stages = 0;
         while ((std::int64_t{1} << stages) < 2 * span - 1) ++stages;
     } else if (plan->mirrored) {
-        const MirroredWindow window = MirroredWindowOf(count, span == count / 2 - 1);
+        const MirroredWindow window = MirroredWindowOf(count, mirrored_sine);
         stages = 0;
         while ((std::int64_t{1} << stages) < 2 * window.size - 1) ++stages;
     }
@@ -459,14 +460,14 @@ Plan<L> *MakePlan(const std::int64_t count, const std::int64_t span) {
         if (ready) MakeRaderKernel(*plan);
     }
     if (ready && plan->mirrored) {
-        const bool sine = span == count / 2 - 1;
-        const auto chirps = static_cast<std::size_t>(MirroredWindowOf(count, sine).last + 1);
+        const auto chirps =
+            static_cast<std::size_t>(MirroredWindowOf(count, mirrored_sine).last + 1);
         plan->chirp = Zeroed<Complex<L>>(chirps);
         plan->kernel = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
         plan->mirror_kernel = Zeroed<Complex<L>>(static_cast<std::size_t>(size));
         plan->bytes += (chirps + 2 * static_cast<std::size_t>(size)) * sizeof(Complex<L>);
         ready = plan->chirp != nullptr && plan->kernel != nullptr && plan->mirror_kernel != nullptr;
-        if (ready) MakeMirroredKernels(*plan, sine);
+        if (ready) MakeMirroredKernels(*plan, mirrored_sine);
     }
     if (!ready) {
         FreePlan<L>(plan);
@@ -610,15 +611,14 @@ Fixed<L> TimesRootTwo(const Plan<L> &plan, const Fixed<L> &a) {
 }
 
 // The direct sum: y[k] = 2 S2 + S1 + sqrt(2) S1' over the terms of weight 2,
-// 1 and sqrt(2). The DCT-I's and DST-I's terms at N-1-k are those at k times
-// (-1)^j (cos(pi j - a) = (-1)^j cos a, sin(pi (j + 1) - a) = (-1)^j sin a):
-// both outputs come from one pass, with the same bound.
+// 1 and sqrt(2). For a Mirrored sum (shape.h) y[k] and y[N-1-k] come from
+// one pass, with the same bound.
 template <int L>
 bool DirectSum(const Plan<L> &plan, const Shape &shape, const Fixed<L> *fixed, const bool *inexact,
                const std::int32_t *members, const std::int64_t member_count, const int sigma,
                BandResult<L> &result) {
     const std::int64_t n = shape.count;
-    const bool mirrored = shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
+    const bool mirrored = Mirrored(shape);
     const std::int64_t outputs = mirrored ? (n + 1) / 2 : n;
     const std::int64_t period = 4 * shape.plan_count;
     // b[k] is linear in k (shape.h): along k each angle a[j] b[k] mod 4C
@@ -881,7 +881,8 @@ bool MirroredTransform(const Plan<L> &plan, const Shape &shape, const Fixed<L> *
     const double a0_error = sine ? 0.0 : Up(1.4143 * Up(0.5 * z0_error + 0.5));
     // a[t] = z[t] conj(c[t]): the samples' floors, sqrt(2 n) in 2-norm as
     // Rader's; each product's floor and its twiddle's error, 1.5 a point.
-    for (std::int64_t t = window.first > 0 ? window.first : 1; t <= window.last; ++t)
+    // From t = 1: a[0] is set above, and the DST-I's window starts there.
+    for (std::int64_t t = 1; t <= window.last; ++t)
         data[t - window.first] =
             MulTwiddleFloor(FoldedPair(dense, m, t, sine), plan.chirp[t], true);
     const double samples_error = Up(std::sqrt(Up(2.0 * static_cast<double>(inexact_count))));

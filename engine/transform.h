@@ -96,8 +96,7 @@ bool UsesDirectSum(std::int64_t count, std::int64_t members, bool mirrored,
                    std::int64_t convolution_work);
 template <int L>
 bool UsesDirectSum(const Plan<L> &plan, const Shape &shape, const std::int64_t members) {
-    const bool mirrored = shape.sum == Sum::kCosineI || shape.sum == Sum::kSineI;
-    return UsesDirectSum(shape.count, members, mirrored, ConvolutionWork(plan));
+    return UsesDirectSum(shape.count, members, Mirrored(shape), ConvolutionWork(plan));
 }
 
 // The bits by which the direct sum of `members` samples holds them below

@@ -620,7 +620,7 @@ FAULTS = [
        "    result.uniform_bound = 0.0;\n    result.exponent = -sigma + convolved.increment - shift;")],
      "release", "engine/transform.cpp"),
     ("family: the mirrored DCT-I given the DST-I's window",
-     [("const MirroredWindow window = MirroredWindowOf(count, span == count / 2 - 1);",
+     [("const MirroredWindow window = MirroredWindowOf(count, mirrored_sine);",
        "const MirroredWindow window = MirroredWindowOf(count, true);")], "release",
      "engine/transform.cpp"),
     ("family: the mirrored second kernel neither transformed nor scaled",
