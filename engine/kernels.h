@@ -185,6 +185,36 @@ inline void MultiplyFull(const Fixed<L> &a, const Fixed<L> &b, Limb (&out)[2 * L
     if (IsNegative(b)) subtract_high(a);
 }
 
+#if defined(__SIZEOF_INT128__)
+// The same for two limbs, where the compiler has 128-bit integers. With the
+// high limbs a1, b1 read as signed, a b = a0 b0 + (a0 b1 + a1 b0) 2^64 +
+// a1 b1 2^128: the high limbs' product is signed outright, and a middle
+// product taken unsigned counts a negative b1 (a1) as b1 + 2^64, so a0 2^128
+// (b0 2^128) too much. Masks take those off instead of branches: the signs
+// of data and kernels are random, and a mispredicted branch costs more than
+// the subtraction.
+template <>
+inline void MultiplyFull<2>(const Fixed<2> &a, const Fixed<2> &b, Limb (&out)[4]) {
+    const Limb a0 = a.limb[0], a1 = a.limb[1], b0 = b.limb[0], b1 = b.limb[1];
+    const WideLimb p00 = static_cast<WideLimb>(a0) * b0;
+    const WideLimb p01 = static_cast<WideLimb>(a0) * b1;
+    const WideLimb p10 = static_cast<WideLimb>(a1) * b0;
+    const SignedWideLimb p11 = static_cast<SignedWideLimb>(static_cast<std::int64_t>(a1)) *
+                               static_cast<std::int64_t>(b1);
+    const Limb a_mask = Limb{0} - (a1 >> 63);  // all ones where a < 0
+    const Limb b_mask = Limb{0} - (b1 >> 63);
+    // Below 3 2^64: no wrap.
+    const WideLimb middle = (p00 >> 64) + static_cast<Limb>(p01) + static_cast<Limb>(p10);
+    // The high half, mod 2^128.
+    const WideLimb high = static_cast<WideLimb>(p11) + (p01 >> 64) + (p10 >> 64) + (middle >> 64) -
+                          (a0 & b_mask) - (b0 & a_mask);
+    out[0] = static_cast<Limb>(p00);
+    out[1] = static_cast<Limb>(middle);
+    out[2] = static_cast<Limb>(high);
+    out[3] = static_cast<Limb>(high >> 64);
+}
+#endif
+
 // acc = acc + x, or acc - x when `subtract`, over `count` limbs of two's
 // complement (mod 2^(64 count)).
 inline void AddLimbs(Limb *acc, const Limb *x, const int count, const bool subtract) {

@@ -336,23 +336,27 @@ TEST(EnginePlanTest, DirectSumsServeWhereTheyCostLess) {
 #ifdef DCT_II_TESTS_SEE_THE_ENGINE
 // The value of a fixed-point number in limb units, exactly, 32 bits at a
 // time (an unsigned long may have only 32).
-void FixedToMpfr(const dct_ii_engine::Fixed<2> &v, mpfr_t out) {
+// `count` limbs of two's complement, little-endian, as a number; `out` holds
+// 64 count + 1 bits or more.
+void LimbsToMpfr(const dct_ii_engine::Limb *limbs, const int count, mpfr_t out) {
     mpfr_set_zero(out, 1);
-    for (int i = 1; i >= 0; --i) {
+    for (int i = count - 1; i >= 0; --i) {
         for (const int shift : {32, 0}) {
             mpfr_mul_2ui(out, out, 32, MPFR_RNDN);
-            mpfr_add_ui(out, out, static_cast<unsigned long>((v.limb[i] >> shift) & 0xffffffffu),
+            mpfr_add_ui(out, out, static_cast<unsigned long>((limbs[i] >> shift) & 0xffffffffu),
                         MPFR_RNDN);
         }
     }
-    if (dct_ii_engine::IsNegative(v)) {  // two's complement of 128 bits
+    if ((limbs[count - 1] >> 63) != 0) {  // two's complement of 64 count bits
         mpfr_t wrap;
-        mpfr_init2(wrap, 200);
-        mpfr_set_ui_2exp(wrap, 1, 128, MPFR_RNDN);
+        mpfr_init2(wrap, 64 * count + 8);
+        mpfr_set_ui_2exp(wrap, 1, static_cast<mpfr_uexp_t>(64 * count), MPFR_RNDN);
         mpfr_sub(out, out, wrap, MPFR_RNDN);
         mpfr_clear(wrap);
     }
 }
+
+void FixedToMpfr(const dct_ii_engine::Fixed<2> &v, mpfr_t out) { LimbsToMpfr(v.limb, 2, out); }
 
 // The exact sum of shape.h's table at k, from its definitions, at 600 bits.
 void ExactSum(const dct_ii_engine::Shape &shape, const std::vector<double> &x, const long k,
@@ -564,6 +568,44 @@ TEST(EngineTablesTest, TwiddlesLieWithinAUnitAndTheQuarterTurnIsExact) {
         }
         mpfr_clears(exact, held, difference, angle, static_cast<mpfr_ptr>(nullptr));
     }
+#endif
+}
+
+#ifdef DCT_II_TESTS_SEE_THE_ENGINE
+// The exact signed product of L limbs by L limbs against MPFR's, on the
+// operands whose signs and carries are hardest: 0, +-1, the extremes, a
+// single high bit, and random limbs.
+template <int L>
+void ExpectExactSignedProducts() {
+    using dct_ii_engine::Limb;
+    const Limb edges[] = {0, 1, ~Limb{0}, Limb{1} << 63, (Limb{1} << 63) - 1, 0xffffffffu};
+    std::mt19937_64 random(L);
+    mpfr_t a_value, b_value, exact, held;
+    mpfr_inits2(128 * L + 8, a_value, b_value, exact, held, static_cast<mpfr_ptr>(nullptr));
+    for (int trial = 0; trial < 20000; ++trial) {
+        dct_ii_engine::Fixed<L> a{}, b{};
+        for (int i = 0; i < L; ++i) {
+            a.limb[i] = trial % 3 == 0 ? edges[random() % 6] : random();
+            b.limb[i] = trial % 4 == 0 ? edges[random() % 6] : random();
+        }
+        Limb product[2 * L];
+        dct_ii_engine::MultiplyFull(a, b, product);
+        LimbsToMpfr(a.limb, L, a_value);
+        LimbsToMpfr(b.limb, L, b_value);
+        mpfr_mul(exact, a_value, b_value, MPFR_RNDN);  // exact at this precision
+        LimbsToMpfr(product, 2 * L, held);
+        ASSERT_TRUE(mpfr_equal_p(exact, held)) << "L = " << L << ", trial " << trial;
+    }
+    mpfr_clears(a_value, b_value, exact, held, static_cast<mpfr_ptr>(nullptr));
+}
+#endif
+
+TEST(EngineKernelsTest, SignedProductsAreExact) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    ExpectExactSignedProducts<2>();  // the two-limb product of its own
+    ExpectExactSignedProducts<3>();
 #endif
 }
 
