@@ -61,8 +61,9 @@
 // [1, h]): a convolution with c and one of the reflected a, a[-n], with c
 // shifted, each with inputs and outputs in a window of h + 1 (h) indices, so
 // M >= m (m - 2). At N = 2^k both are FFTs of N points, as Rader's. The
-// reflected a's FFT is a's read at -f: one FFT for both, two products a
-// point, and one FFT back. The samples enter as in Rader's; a[0] is off by
+// reflected a's FFT is a's read at -f: one FFT for both, three products for
+// each pair of points f and -f, since c is even (Convolve), and one FFT
+// back. The samples enter as in Rader's; a[0] is off by
 // half z[0]'s error and the halving's floor, 1.5 or 4 units a part; the
 // chirps' products as Bluestein's; the two products' floors and errors add.
 // The factor 2 is an exact shift of the exponent. The halved DCT-IV's w[n]
@@ -372,6 +373,16 @@ void MakeMirroredKernels(Plan<L> &plan, const bool sine) {
         }
     }
     TransformKernel(plan, window.size);
+    // For Convolve's three products a pair of frequencies: b is even, and so
+    // is its exact transform, which the element held at f approximates at -f
+    // within the same bound; so each element at -f becomes a copy of that at
+    // f. The second kernel is then held as its difference from the first,
+    // exact, below 2^(64L-2) a part (TransformKernel).
+    for (std::int64_t f = 1; f < size / 2; ++f) plan.kernel[size - f] = plan.kernel[f];
+    for (std::int64_t f = 0; f < size; ++f) {
+        Complex<L> &d = plan.mirror_kernel[f];
+        d = {Sub(d.re, plan.kernel[f].re), Sub(d.im, plan.kernel[f].im)};
+    }
 }
 
 // Whether `count` = 2m, m odd and at least 5, and `span` is the window of
@@ -509,7 +520,7 @@ namespace {
 // before any normalising shift: data becomes (data * b) 2^-increment within
 // `error` in 2-norm. With the mirrored Bluestein's second kernel b', it is
 // data * b + data~ * b', data~[n] = data[-n mod M], whose FFT is the first's
-// read at -f: two products a point, whose floors and errors add. The
+// read at -f: two products a point in effect, whose floors and errors add. The
 // spectrum's first element, the sum of the input times 2^-(stages -
 // spectrum_shift), is kept within spectrum_error.
 template <int L>
@@ -548,18 +559,23 @@ Convolution<L> Convolve(const Plan<L> &plan, Complex<L> *data, const double inpu
         for (std::int64_t m = 0; m < size; ++m)
             data[m] = MulTwiddleFloor(data[m], plan.kernel[m], false);
     } else {
-        // f and -f together, each from both spectra.
-        const auto both = [&](const Complex<L> &a, const Complex<L> &reflected,
-                              const std::int64_t f) {
-            const Complex<L> p = MulTwiddleFloor(a, plan.kernel[f], false);
-            const Complex<L> q = MulTwiddleFloor(reflected, plan.mirror_kernel[f], false);
-            return Complex<L>{Add(p.re, q.re), Add(p.im, q.im)};
-        };
+        // f and -f together, each from both spectra, in three products
+        // instead of four: with b even, A(f) b + A(-f) b'(f) and A(-f) b +
+        // A(f) b'(-f) share (A(f) + A(-f)) b and differ by A(-f) d(f) and
+        // A(f) d(-f), d = b' - b the plan's second kernel. The identity is
+        // exact in the held kernels, so each output still carries two floors
+        // and the errors of b and b' alone; the sum of two parts below
+        // 2^(64L-8) does not wrap.
         for (std::int64_t f = 0; f <= size / 2; ++f) {
             const std::int64_t g = (size - f) % size;
             const Complex<L> a = data[f], reflected = data[g];
-            data[f] = both(a, reflected, f);
-            if (g != f) data[g] = both(reflected, a, g);
+            const Complex<L> shared = MulTwiddleFloor(
+                Complex<L>{Add(a.re, reflected.re), Add(a.im, reflected.im)}, plan.kernel[f], false);
+            const auto plus_shared = [&shared](const Complex<L> &p) {
+                return Complex<L>{Add(shared.re, p.re), Add(shared.im, p.im)};
+            };
+            data[f] = plus_shared(MulTwiddleFloor(reflected, plan.mirror_kernel[f], false));
+            if (g != f) data[g] = plus_shared(MulTwiddleFloor(a, plan.mirror_kernel[g], false));
         }
     }
     Fft(data, plan.stages, plan.twiddles, 1, true);

@@ -40,7 +40,7 @@ struct Plan {
     // exp(i pi n^2 / C), n <= span (n < C); mirrored, exp(i pi n^2 / m), n <= (m - 1)/2
     Complex<L> *chirp = nullptr;
     Complex<L> *kernel = nullptr;         // 2^kernel_shift FFT(b, wrapped) / M, as twiddles
-    Complex<L> *mirror_kernel = nullptr;  // the mirrored's second, at the same scale
+    Complex<L> *mirror_kernel = nullptr;  // the mirrored's second minus the first, same scale
     int kernel_shift = 0;
     double kernel_error = 0.0;    // on each element, in twiddle units
     double kernel_largest = 0.0;  // bound on each |element|, in twiddle units
