@@ -193,6 +193,28 @@ using OwnedPlan = std::unique_ptr<dct_ii_engine::Plan<2>, PlanDeleter>;
 OwnedPlan PlanOf(const dct_ii_engine::Shape &shape) {
     return OwnedPlan(dct_ii_engine::MakePlan<2>(shape.plan_count, dct_ii_engine::PlanSpan(shape)));
 }
+
+// `count` limbs of two's complement, little-endian, as a number; `out` holds
+// 64 count + 1 bits or more.
+void LimbsToMpfr(const dct_ii_engine::Limb *limbs, const int count, mpfr_t out) {
+    mpfr_set_zero(out, 1);
+    for (int i = count - 1; i >= 0; --i) {
+        for (const int shift : {32, 0}) {
+            mpfr_mul_2ui(out, out, 32, MPFR_RNDN);
+            mpfr_add_ui(out, out, static_cast<unsigned long>((limbs[i] >> shift) & 0xffffffffu),
+                        MPFR_RNDN);
+        }
+    }
+    if ((limbs[count - 1] >> 63) != 0) {  // two's complement of 64 count bits
+        mpfr_t wrap;
+        mpfr_init2(wrap, 64 * count + 8);
+        mpfr_set_ui_2exp(wrap, 1, static_cast<mpfr_uexp_t>(64 * count), MPFR_RNDN);
+        mpfr_sub(out, out, wrap, MPFR_RNDN);
+        mpfr_clear(wrap);
+    }
+}
+
+void FixedToMpfr(const dct_ii_engine::Fixed<2> &v, mpfr_t out) { LimbsToMpfr(v.limb, 2, out); }
 #endif
 
 // The DCT-I, DST-I and DCT-IV are DFTs of 2(N -+ 1) and 2N points, but
@@ -295,6 +317,106 @@ TEST(EnginePlanTest, TheMirroredBluesteinServesTheOtherOddHalvesOfC) {
 #endif
 }
 
+// The mirrored Bluestein's kernels against their exact transforms, each
+// element within the plan's kernel_error: the first, c[j] = exp(i pi j^2 /
+// m) at j mod M for |j| within the window, and the second, +-c[j] (- for
+// the DST-I) at j - 2 first, held as its difference from the first. The
+// first is held exactly even, as the three products a pair of frequencies
+// of its convolution need.
+TEST(EnginePlanTest, TheMirroredKernelsLieWithinTheirBoundAndTheFirstIsEven) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Sum;
+    struct KernelCase {
+        Sum sum;
+        std::int64_t n;
+    };
+    const KernelCase cases[] = {
+        {Sum::kCosineI, 64}, {Sum::kSineI, 64}, {Sum::kCosineI, 100}, {Sum::kSineI, 98}};
+    mpfr_t angle, re, im, t, u, held_re, held_im;
+    mpfr_inits2(320, angle, re, im, t, u, held_re, held_im, static_cast<mpfr_ptr>(nullptr));
+    for (const KernelCase &c : cases) {
+        const bool sine = c.sum == Sum::kSineI;
+        const OwnedPlan plan = PlanOf(dct_ii_engine::MakeShape(c.sum, c.n));
+        ASSERT_NE(plan, nullptr);
+        ASSERT_TRUE(plan->mirrored) << "N = " << c.n;
+        const std::int64_t m = plan->count / 2, first = sine ? 1 : 0, last = (m - 1) / 2;
+        const std::int64_t size = std::int64_t{1} << plan->stages;
+        // The time-domain kernels, as (cos, sin) of pi e / m, e = j^2 mod 2m.
+        struct Entry {
+            bool present = false;
+            std::int64_t e = 0;
+            bool negated = false;
+        };
+        std::vector<Entry> first_kernel(static_cast<std::size_t>(size)),
+            second_kernel(static_cast<std::size_t>(size));
+        for (std::int64_t j = 0; j <= 2 * last; ++j) {
+            const std::int64_t e = j * j % (2 * m);
+            if (j <= last - first) {
+                first_kernel[static_cast<std::size_t>(j)] = {true, e, false};
+                first_kernel[static_cast<std::size_t>((size - j) % size)] = {true, e, false};
+            }
+            if (j >= 2 * first)
+                second_kernel[static_cast<std::size_t>(j - 2 * first)] = {true, e, sine};
+        }
+        for (std::int64_t f = 0; f < size; ++f) {
+            for (const bool second : {false, true}) {
+                const std::vector<Entry> &b = second ? second_kernel : first_kernel;
+                // sum_j b[j] exp(-2 pi i f j / M) = sum exp(i pi (e / m - 2 f j / M)).
+                mpfr_set_zero(re, 1);
+                mpfr_set_zero(im, 1);
+                for (std::int64_t j = 0; j < size; ++j) {
+                    const Entry &entry = b[static_cast<std::size_t>(j)];
+                    if (!entry.present) continue;
+                    mpfr_set_si(angle, entry.e, MPFR_RNDN);
+                    mpfr_div_si(angle, angle, static_cast<long>(m), MPFR_RNDN);
+                    mpfr_set_si(t, static_cast<long>(2 * (f * j % size)), MPFR_RNDN);
+                    mpfr_div_si(t, t, static_cast<long>(size), MPFR_RNDN);
+                    mpfr_sub(angle, angle, t, MPFR_RNDN);
+                    mpfr_const_pi(t, MPFR_RNDN);
+                    mpfr_mul(angle, angle, t, MPFR_RNDN);
+                    mpfr_sin_cos(u, t, angle, MPFR_RNDN);
+                    if (entry.negated) {
+                        mpfr_sub(re, re, t, MPFR_RNDN);
+                        mpfr_sub(im, im, u, MPFR_RNDN);
+                    } else {
+                        mpfr_add(re, re, t, MPFR_RNDN);
+                        mpfr_add(im, im, u, MPFR_RNDN);
+                    }
+                }
+                // In the held units: 2^(kernel_shift + 64L - 2) / M.
+                const long scale = plan->kernel_shift + 126 - plan->stages;
+                mpfr_mul_2si(re, re, scale, MPFR_RNDN);
+                mpfr_mul_2si(im, im, scale, MPFR_RNDN);
+                const auto &k1 = plan->kernel[f];
+                FixedToMpfr(k1.re, held_re);
+                FixedToMpfr(k1.im, held_im);
+                if (second) {
+                    const auto &d = plan->mirror_kernel[f];
+                    FixedToMpfr(d.re, t);
+                    mpfr_add(held_re, held_re, t, MPFR_RNDN);
+                    FixedToMpfr(d.im, t);
+                    mpfr_add(held_im, held_im, t, MPFR_RNDN);
+                }
+                mpfr_sub(held_re, held_re, re, MPFR_RNDN);
+                mpfr_sub(held_im, held_im, im, MPFR_RNDN);
+                mpfr_hypot(t, held_re, held_im, MPFR_RNDN);
+                EXPECT_LE(mpfr_get_d(t, MPFR_RNDU), plan->kernel_error)
+                    << "N = " << c.n << (sine ? " DST-I" : " DCT-I") << ", f = " << f
+                    << (second ? ", second kernel" : ", first kernel");
+            }
+            if (f > 0 && f < size / 2) {
+                const auto &at = plan->kernel[f], &reflected = plan->kernel[size - f];
+                EXPECT_EQ(std::memcmp(&at, &reflected, sizeof at), 0)
+                    << "N = " << c.n << ", f = " << f << ": the first kernel is not even";
+            }
+        }
+    }
+    mpfr_clears(angle, re, im, t, u, held_re, held_im, static_cast<mpfr_ptr>(nullptr));
+#endif
+}
+
 TEST(EnginePlanTest, DirectSumsServeWhereTheyCostLess) {
 #ifndef DCT_II_TESTS_SEE_THE_ENGINE
     GTEST_SKIP() << "the shared library exports only the routines";
@@ -336,27 +458,6 @@ TEST(EnginePlanTest, DirectSumsServeWhereTheyCostLess) {
 #ifdef DCT_II_TESTS_SEE_THE_ENGINE
 // The value of a fixed-point number in limb units, exactly, 32 bits at a
 // time (an unsigned long may have only 32).
-// `count` limbs of two's complement, little-endian, as a number; `out` holds
-// 64 count + 1 bits or more.
-void LimbsToMpfr(const dct_ii_engine::Limb *limbs, const int count, mpfr_t out) {
-    mpfr_set_zero(out, 1);
-    for (int i = count - 1; i >= 0; --i) {
-        for (const int shift : {32, 0}) {
-            mpfr_mul_2ui(out, out, 32, MPFR_RNDN);
-            mpfr_add_ui(out, out, static_cast<unsigned long>((limbs[i] >> shift) & 0xffffffffu),
-                        MPFR_RNDN);
-        }
-    }
-    if ((limbs[count - 1] >> 63) != 0) {  // two's complement of 64 count bits
-        mpfr_t wrap;
-        mpfr_init2(wrap, 64 * count + 8);
-        mpfr_set_ui_2exp(wrap, 1, static_cast<mpfr_uexp_t>(64 * count), MPFR_RNDN);
-        mpfr_sub(out, out, wrap, MPFR_RNDN);
-        mpfr_clear(wrap);
-    }
-}
-
-void FixedToMpfr(const dct_ii_engine::Fixed<2> &v, mpfr_t out) { LimbsToMpfr(v.limb, 2, out); }
 
 // The exact sum of shape.h's table at k, from its definitions, at 600 bits.
 void ExactSum(const dct_ii_engine::Shape &shape, const std::vector<double> &x, const long k,
