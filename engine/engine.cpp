@@ -257,7 +257,7 @@ class Engine {
     std::int64_t band_count_ = 0;
     Array<bool> open_;
     Array<bool> wide_;    // open, away from zero, and wider than a few gaps
-    Array<bool> tested_;  // by orbit key
+    Array<std::uint64_t> tested_;  // a bit by orbit key
     Array<ExactTerm> terms_;
     Array<bool> lattice_;  // rational through an irrational factor (last_resort.h)
     Array<long> lattice_unit_;
@@ -598,7 +598,8 @@ void Engine::SettleClass(const std::int64_t k, const double exact, const bool ze
 // notes the exact share of each band in the others.
 bool Engine::TestOrbits(const bool narrow_only) {
     const auto keys = static_cast<std::size_t>(32 * shape_.plan_count + 8);
-    if (tested_.data() == nullptr && !tested_.Allocate(keys)) return false;
+    // A bit a key: the keys run to 32 C, and a call zeroes what it takes.
+    if (tested_.data() == nullptr && !tested_.Allocate(keys / 64 + 1)) return false;
     std::int64_t nonzero = 0;
     for (std::int64_t b = 0; b < band_count_; ++b) nonzero += bands_[b].size;
     if (terms_.data() == nullptr && !terms_.Allocate(static_cast<std::size_t>(2 * nonzero + 4)))
@@ -606,8 +607,10 @@ bool Engine::TestOrbits(const bool narrow_only) {
     for (std::int64_t k = 0; k < n_; ++k) {
         if (!open_[k]) continue;
         const std::int64_t orbit = OrbitKey(k);
-        if (tested_[static_cast<std::size_t>(orbit)] || (narrow_only && wide_[k])) continue;
-        tested_[static_cast<std::size_t>(orbit)] = true;
+        std::uint64_t &word = tested_[static_cast<std::size_t>(orbit) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::uint64_t>(orbit) % 64);
+        if ((word & bit) != 0 || (narrow_only && wide_[k])) continue;
+        word |= bit;
         const std::int64_t count = OrbitTerms(k, order_.data(), nonzero, terms_.data());
         const std::int64_t order = TermOrder(orbit);
         int limbs = 0;
