@@ -701,6 +701,39 @@ void ExpectExactSignedProducts() {
 }
 #endif
 
+// Sums of m 2^shift, the exact tests' accumulation, against MPFR's: signs
+// that borrow across every limb and back, shifts on and off a limb's edge,
+// the carry out of the top limb of a sum that does not wrap.
+TEST(EngineKernelsTest, ScaledIntegersAddExactly) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    using dct_ii_engine::Limb;
+    std::mt19937_64 random(5);
+    for (const int limbs : {1, 2, 3, 5}) {
+        // Each term below 2^(64 limbs - 16), so that 4000 of them never wrap.
+        const long top = 64L * limbs - 16;
+        mpfr_t exact, term, held;
+        mpfr_inits2(64 * limbs + 80, exact, term, held, static_cast<mpfr_ptr>(nullptr));
+        mpfr_set_zero(exact, 1);
+        std::vector<Limb> acc(static_cast<std::size_t>(limbs), 0);
+        for (int i = 0; i < 4000; ++i) {
+            const int bits = 1 + static_cast<int>(random() % (top < 63 ? top : 63));
+            std::int64_t m = static_cast<std::int64_t>(random() >> (64 - bits));
+            if (i % 7 == 0) m = 1;
+            if (random() % 2 != 0) m = -m;
+            const long shift = static_cast<long>(random() % static_cast<std::uint64_t>(top - bits + 1));
+            dct_ii_engine::AddScaledInteger(acc.data(), limbs, m, shift);
+            mpfr_set_si_2exp(term, static_cast<long>(m), static_cast<mpfr_exp_t>(shift), MPFR_RNDN);
+            mpfr_add(exact, exact, term, MPFR_RNDN);
+            LimbsToMpfr(acc.data(), limbs, held);
+            ASSERT_TRUE(mpfr_equal_p(exact, held)) << limbs << " limbs, term " << i;
+        }
+        mpfr_clears(exact, term, held, static_cast<mpfr_ptr>(nullptr));
+    }
+#endif
+}
+
 TEST(EngineKernelsTest, SignedProductsAreExact) {
 #ifndef DCT_II_TESTS_SEE_THE_ENGINE
     GTEST_SKIP() << "the shared library exports only the routines";
