@@ -256,7 +256,7 @@ class Engine {
     Array<Band> bands_;
     std::int64_t band_count_ = 0;
     Array<bool> open_;
-    Array<bool> wide_;    // open, away from zero, and wider than a few gaps
+    Array<bool> wide_;             // open, away from zero, and wider than a few gaps
     Array<std::uint64_t> tested_;  // a bit by orbit key
     Array<ExactTerm> terms_;
     Array<bool> lattice_;  // rational through an irrational factor (last_resort.h)

@@ -199,8 +199,8 @@ inline void MultiplyFull<2>(const Fixed<2> &a, const Fixed<2> &b, Limb (&out)[4]
     const WideLimb p00 = static_cast<WideLimb>(a0) * b0;
     const WideLimb p01 = static_cast<WideLimb>(a0) * b1;
     const WideLimb p10 = static_cast<WideLimb>(a1) * b0;
-    const SignedWideLimb p11 = static_cast<SignedWideLimb>(static_cast<std::int64_t>(a1)) *
-                               static_cast<std::int64_t>(b1);
+    const SignedWideLimb p11 =
+        static_cast<SignedWideLimb>(static_cast<std::int64_t>(a1)) * static_cast<std::int64_t>(b1);
     const Limb a_mask = Limb{0} - (a1 >> 63);  // all ones where a < 0
     const Limb b_mask = Limb{0} - (b1 >> 63);
     // Below 3 2^64: no wrap.

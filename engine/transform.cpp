@@ -569,8 +569,9 @@ Convolution<L> Convolve(const Plan<L> &plan, Complex<L> *data, const double inpu
         for (std::int64_t f = 0; f <= size / 2; ++f) {
             const std::int64_t g = (size - f) % size;
             const Complex<L> a = data[f], reflected = data[g];
-            const Complex<L> shared = MulTwiddleFloor(
-                Complex<L>{Add(a.re, reflected.re), Add(a.im, reflected.im)}, plan.kernel[f], false);
+            const Complex<L> shared =
+                MulTwiddleFloor(Complex<L>{Add(a.re, reflected.re), Add(a.im, reflected.im)},
+                                plan.kernel[f], false);
             const auto plus_shared = [&shared](const Complex<L> &p) {
                 return Complex<L>{Add(shared.re, p.re), Add(shared.im, p.im)};
             };

@@ -722,7 +722,8 @@ TEST(EngineKernelsTest, ScaledIntegersAddExactly) {
             std::int64_t m = static_cast<std::int64_t>(random() >> (64 - bits));
             if (i % 7 == 0) m = 1;
             if (random() % 2 != 0) m = -m;
-            const long shift = static_cast<long>(random() % static_cast<std::uint64_t>(top - bits + 1));
+            const long shift =
+                static_cast<long>(random() % static_cast<std::uint64_t>(top - bits + 1));
             dct_ii_engine::AddScaledInteger(acc.data(), limbs, m, shift);
             mpfr_set_si_2exp(term, static_cast<long>(m), static_cast<mpfr_exp_t>(shift), MPFR_RNDN);
             mpfr_add(exact, exact, term, MPFR_RNDN);
