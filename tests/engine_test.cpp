@@ -725,13 +725,9 @@ TEST(EngineKernelsTest, ScaledIntegersAddExactly) {
             const long shift =
                 static_cast<long>(random() % static_cast<std::uint64_t>(top - bits + 1));
             dct_ii_engine::AddScaledInteger(acc.data(), limbs, m, shift);
-            // m from its two 32-bit halves: a long may have 32 bits.
-            const std::uint64_t magnitude = m < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(m)
-                                                  : static_cast<std::uint64_t>(m);
-            mpfr_set_ui(term, static_cast<unsigned long>(magnitude >> 32), MPFR_RNDN);
-            mpfr_mul_2ui(term, term, 32, MPFR_RNDN);
-            mpfr_add_ui(term, term, static_cast<unsigned long>(magnitude & 0xffffffffu), MPFR_RNDN);
-            if (m < 0) mpfr_neg(term, term, MPFR_RNDN);
+            // m as one limb of two's complement (a long may have 32 bits).
+            const Limb m_limb = static_cast<Limb>(m);
+            LimbsToMpfr(&m_limb, 1, term);
             mpfr_mul_2si(term, term, shift, MPFR_RNDN);
             mpfr_add(exact, exact, term, MPFR_RNDN);
             LimbsToMpfr(acc.data(), limbs, held);
