@@ -747,6 +747,88 @@ TEST(EngineKernelsTest, SignedProductsAreExact) {
 #endif
 }
 
+#ifdef DCT_II_TESTS_SEE_THE_ENGINE
+// A random number of L limbs below 2^bits in magnitude, of either sign; every
+// fourth one an edge: 0, +-1 or +-(2^bits - 1).
+template <int L>
+dct_ii_engine::Fixed<L> BoundedFixed(std::mt19937_64 &random, const int bits) {
+    using dct_ii_engine::Limb;
+    dct_ii_engine::Fixed<L> v{};
+    const int pick = static_cast<int>(random() % 16);
+    const bool edge = pick < 4;
+    for (int i = 0; i < L; ++i) {
+        const int below = bits - 64 * i;  // the bits this limb may hold
+        const Limb mask = below >= 64 ? ~Limb{0} : below <= 0 ? 0 : (Limb{1} << below) - 1;
+        v.limb[i] = (edge ? (pick < 2 ? 0 : ~Limb{0}) : random()) & mask;
+    }
+    if (edge && pick < 2) v.limb[0] = static_cast<Limb>(pick);  // 0 or 1
+    return random() % 2 != 0 ? dct_ii_engine::Negate(v) : v;
+}
+
+// The complex twiddle product, floored part by part, and its real part
+// alone, against MPFR's floors of the exact values: data parts up to the
+// callers' 2^(64L-3), twiddles and kernel elements with parts up to 2^(64L-2)
+// (the weight of 1), both conjugations.
+template <int L>
+void ExpectFlooredComplexProducts() {
+    std::mt19937_64 random(10 + L);
+    mpfr_t ar, ai, wr, wi, exact, term, held;
+    mpfr_inits2(128 * L + 16, ar, ai, wr, wi, exact, term, held, static_cast<mpfr_ptr>(nullptr));
+    const int shift = dct_ii_engine::kTwiddleShift<L>;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const dct_ii_engine::Complex<L> a{BoundedFixed<L>(random, 64 * L - 3),
+                                          BoundedFixed<L>(random, 64 * L - 3)};
+        dct_ii_engine::Complex<L> w{BoundedFixed<L>(random, shift), BoundedFixed<L>(random, shift)};
+        if (trial % 5 == 0) {  // a whole turn's quarter: +-1 or +-i
+            dct_ii_engine::Fixed<L> one{};
+            one.limb[shift / 64] = dct_ii_engine::Limb{1} << (shift % 64);
+            const dct_ii_engine::Fixed<L> zero{};
+            const bool minus = random() % 2 != 0;
+            const dct_ii_engine::Fixed<L> unit = minus ? dct_ii_engine::Negate(one) : one;
+            w = random() % 2 != 0 ? dct_ii_engine::Complex<L>{unit, zero}
+                                  : dct_ii_engine::Complex<L>{zero, unit};
+        }
+        LimbsToMpfr(a.re.limb, L, ar);
+        LimbsToMpfr(a.im.limb, L, ai);
+        LimbsToMpfr(w.re.limb, L, wr);
+        LimbsToMpfr(w.im.limb, L, wi);
+        const auto expect_floor = [&](const dct_ii_engine::Fixed<L> &got, mpfr_t x, mpfr_t y,
+                                      mpfr_t u, mpfr_t v, const bool minus, const char *what) {
+            mpfr_mul(exact, x, y, MPFR_RNDN);  // exact at this precision
+            mpfr_mul(term, u, v, MPFR_RNDN);
+            if (minus) {
+                mpfr_sub(exact, exact, term, MPFR_RNDN);
+            } else {
+                mpfr_add(exact, exact, term, MPFR_RNDN);
+            }
+            mpfr_div_2ui(exact, exact, static_cast<unsigned long>(shift), MPFR_RNDN);
+            mpfr_floor(exact, exact);
+            LimbsToMpfr(got.limb, L, held);
+            EXPECT_TRUE(mpfr_equal_p(exact, held))
+                << "L = " << L << ", trial " << trial << ", " << what;
+        };
+        for (const bool conjugate : {false, true}) {
+            const dct_ii_engine::Complex<L> p = dct_ii_engine::MulTwiddleFloor(a, w, conjugate);
+            // (ar + i ai)(wr +- i wi) = (ar wr -+ ai wi) + i (ai wr +- ar wi)
+            expect_floor(p.re, ar, wr, ai, wi, !conjugate, conjugate ? "conjugate, re" : "re");
+            expect_floor(p.im, ai, wr, ar, wi, conjugate, conjugate ? "conjugate, im" : "im");
+        }
+        expect_floor(dct_ii_engine::RealOfProductFloor(a, w), ar, wr, ai, wi, true, "real part");
+        if (testing::Test::HasFailure()) break;
+    }
+    mpfr_clears(ar, ai, wr, wi, exact, term, held, static_cast<mpfr_ptr>(nullptr));
+}
+#endif
+
+TEST(EngineKernelsTest, ComplexProductsAreFlooredOnceFromTheirExactValues) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    ExpectFlooredComplexProducts<2>();  // through the two-limb product of its own
+    ExpectFlooredComplexProducts<3>();
+#endif
+}
+
 // The last resort, which no table in these tests needs: called directly on a
 // few coefficients, it must give the bits of a direct MPFR sum at 400 bits.
 TEST(EngineLastResortTest, GivesTheDirectSumsBits) {
