@@ -238,6 +238,9 @@ class Engine {
     bool TestOrbits(bool narrow_only);
     std::int64_t OrbitKey(std::int64_t k) const;
     std::int64_t TermOrder(std::int64_t key) const;
+    bool IntegerCosines(std::int64_t d) const;
+    std::int64_t IntegerCosineTerms(std::int64_t d, const std::int32_t *members,
+                                    std::int64_t member_count, ExactTerm *terms) const;
     std::int64_t OrbitTerms(std::int64_t k, const std::int32_t *members, std::int64_t member_count,
                             ExactTerm *terms) const;
     void SettleClass(std::int64_t k, double exact, bool zero);
@@ -521,16 +524,20 @@ std::int64_t Engine::OrbitKey(const std::int64_t k) const {
 // where sqrt(2) = zeta^v + zeta^-v is needed, or lcm(d, 4) for the sine's i.
 std::int64_t Engine::TermOrder(const std::int64_t key) const {
     const std::int64_t d = key / 8;
+    if (IntegerCosines(d)) return 1;  // the terms are rational already
     if (shape_.rooted) return d * 8 / Gcd(d, 8);
     return shape_.sine ? d * 4 / Gcd(d, 4) : d;
 }
 
-// The terms of R for output k's class (exact.h): two a sample, four for a
-// sample of weight sqrt(2); returns how many.
+// The terms of R for output k's class (exact.h): two a sample (one, or none
+// for the sine, where both fall on one power), four for a sample of weight
+// sqrt(2); returns how many.
 std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *members,
                                 const std::int64_t member_count, ExactTerm *terms) const {
     const std::int64_t key = OrbitKey(k);
-    const std::int64_t d = key / 8, order = TermOrder(key), spread = order / d;
+    const std::int64_t d = key / 8;
+    if (IntegerCosines(d)) return IntegerCosineTerms(d, members, member_count, terms);
+    const std::int64_t order = TermOrder(key), spread = order / d;
     // The shift that divides by i: zeta^(o/4) = i for zeta = exp(2 pi i u' / o)
     // when u' = 1 mod 4, else zeta^(3o/4), o the order.
     const std::int64_t shift = !shape_.sine ? 0 : (key % 8 == 1 ? order / 4 : 3 * order / 4);
@@ -557,8 +564,43 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
                 terms[count++] = {m, p, ((f % order) + order) % order};
             continue;
         }
-        terms[count++] = {m, p, reduced(e - shift)};
-        terms[count++] = {shape_.sine ? -m : m, p, reduced(-e - shift)};
+        const std::int64_t plus = reduced(e - shift), minus = reduced(-e - shift);
+        if (plus == minus) {
+            // 2e = 0 mod the order (always so for d <= 2): the pair is one
+            // term of twice the value, or none for the sine, exactly.
+            if (!shape_.sine) terms[count++] = {m, p + 1, plus};
+            continue;
+        }
+        terms[count++] = {m, p, plus};
+        terms[count++] = {shape_.sine ? -m : m, p, minus};
+    }
+    return count;
+}
+
+// Whether zeta^e + zeta^-e = 2 cos(2 pi e / d) is an integer for every e,
+// as it is for d = 1, 2, 3, 4 and 6 alone: the cosine sums of those classes
+// (the DCT-I's y[0], y[N-1] and y[(N-1)/3] among them) are rational without
+// a test, each sample's pair of terms one term of that integer weight.
+bool Engine::IntegerCosines(const std::int64_t d) const {
+    return !shape_.sine && !shape_.rooted && (d <= 4 || d == 6);
+}
+
+// The class's terms for IntegerCosines(d), all of exponent 0 (TermOrder 1):
+// the pair m 2^p (zeta^e + zeta^-e) as one term m 2^p times 2 cos(2 pi e / d),
+// none where that weight is 0.
+std::int64_t Engine::IntegerCosineTerms(const std::int64_t d, const std::int32_t *members,
+                                        const std::int64_t member_count, ExactTerm *terms) const {
+    // 2 cos(2 pi e / d) for e in [0, d), as m 2^p: its sign and whether it is 2.
+    static constexpr int kTwiceCosine[7][6] = {
+        {}, {2}, {2, -2}, {2, -1, -1}, {2, 0, -2, 0}, {}, {2, 1, -1, -2, -1, 1}};
+    std::int64_t count = 0;
+    for (std::int64_t i = 0; i < member_count; ++i) {
+        const std::int32_t j = members[i];
+        const int weight = kTwiceCosine[d][dct_ii_engine::SampleFactor(shape_, j) % d];
+        if (weight == 0) continue;
+        const std::int64_t m = significand_[j];
+        const int p = power_[j] - (dct_ii_engine::HalfWeight(shape_, j) ? 1 : 0);
+        terms[count++] = {weight < 0 ? -m : m, weight == 2 || weight == -2 ? p + 1 : p, 0};
     }
     return count;
 }

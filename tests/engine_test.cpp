@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -13,8 +14,11 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/decide.h"
+#include "engine/exact.h"
 #include "engine/last_resort.h"
 #include "engine/tables.h"
 #include "engine/transform.h"
@@ -826,6 +830,86 @@ TEST(EngineKernelsTest, ComplexProductsAreFlooredOnceFromTheirExactValues) {
 #else
     ExpectFlooredComplexProducts<2>();  // through the two-limb product of its own
     ExpectFlooredComplexProducts<3>();
+#endif
+}
+
+// The exact test's value of R(zeta), against sums formed here: terms of
+// exponent 0, whole turns sum_e c zeta^e (0 for d > 1), pairs c (zeta^e +
+// zeta^-e) of the integer weights 2 cos(2 pi e / d) of d = 3, 4 and 6, the
+// signs of zeta = -1; and a lone zeta^e that is irrational must be found so.
+TEST(EngineExactTest, CyclotomicValuesAreExactAndRationalOnlyWhenSo) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    std::mt19937_64 random(17);
+    mpfr_t expected, term, held;
+    mpfr_inits2(600, expected, term, held, static_cast<mpfr_ptr>(nullptr));
+    for (const std::int64_t d : {1, 2, 3, 4, 5, 6, 8, 12, 15, 30}) {
+        for (int trial = 0; trial < 300; ++trial) {
+            std::vector<dct_ii_engine::ExactTerm> terms;
+            mpfr_set_zero(expected, 1);
+            const auto coefficient = [&random]() {
+                const auto m = static_cast<std::int64_t>(random() >> 11) - (std::int64_t{1} << 52);
+                return std::pair<std::int64_t, int>{m, static_cast<int>(random() % 121) - 60};
+            };
+            const auto add_expected = [&](const std::int64_t m, const int p, const int weight) {
+                mpfr_set_si(term, static_cast<long>(m >> 32),
+                            MPFR_RNDN);  // a long may have 32 bits
+                mpfr_mul_2ui(term, term, 32, MPFR_RNDN);
+                mpfr_add_ui(term, term, static_cast<unsigned long>(m & 0xffffffff), MPFR_RNDN);
+                mpfr_mul_si(term, term, weight, MPFR_RNDN);
+                mpfr_mul_2si(term, term, p, MPFR_RNDN);
+                mpfr_add(expected, expected, term, MPFR_RNDN);
+            };
+            for (int i = 0; i < 3; ++i) {
+                const auto [m, p] = coefficient();
+                terms.push_back({m, p, 0});
+                add_expected(m, p, 1);
+            }
+            if (d > 1) {
+                const auto [m, p] = coefficient();
+                for (std::int64_t e = 0; e < d; ++e) terms.push_back({m, p, e});
+            }
+            if (d == 2) {
+                const auto [m, p] = coefficient();
+                terms.push_back({m, p, 1});
+                add_expected(m, p, -1);
+            }
+            if (d == 3 || d == 4 || d == 6) {
+                static constexpr int kTwiceCosine[7][6] = {
+                    {}, {}, {}, {2, -1, -1}, {2, 0, -2, 0}, {}, {2, 1, -1, -2, -1, 1}};
+                const std::int64_t e =
+                    static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(d));
+                const auto [m, p] = coefficient();
+                terms.push_back({m, p, e});
+                terms.push_back({m, p, (d - e) % d});
+                add_expected(m, p, kTwiceCosine[d][e]);
+            }
+            // A lone zeta^e of order above 2, once in three trials.
+            const bool irrational = d > 2 && trial % 3 == 0;
+            if (irrational) {
+                const auto [m, p] = coefficient();
+                terms.push_back({m == 0 ? 1 : m, p, 1});
+            }
+            std::shuffle(terms.begin(), terms.end(), random);
+            int limbs = 0;
+            long unit_power = 0;
+            dct_ii_engine::ExactLimbs(terms.data(), static_cast<std::int64_t>(terms.size()), limbs,
+                                      unit_power);
+            ASSERT_LE(limbs, dct_ii_engine::kMaxExactLimbs);
+            dct_ii_engine::Limb value[dct_ii_engine::kMaxExactLimbs];
+            bool rational = false;
+            ASSERT_TRUE(dct_ii_engine::CyclotomicValue(terms.data(),
+                                                       static_cast<std::int64_t>(terms.size()), d,
+                                                       limbs, unit_power, value, rational));
+            ASSERT_EQ(rational, !irrational) << "d = " << d << ", trial " << trial;
+            if (!rational) continue;
+            LimbsToMpfr(value, limbs, held);
+            mpfr_mul_2si(held, held, unit_power, MPFR_RNDN);
+            ASSERT_TRUE(mpfr_equal_p(held, expected)) << "d = " << d << ", trial " << trial;
+        }
+    }
+    mpfr_clears(expected, term, held, static_cast<mpfr_ptr>(nullptr));
 #endif
 }
 
