@@ -566,8 +566,8 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
         }
         const std::int64_t plus = reduced(e - shift), minus = reduced(-e - shift);
         if (plus == minus) {
-            // 2e = 0 mod the order (always so for d <= 2): the pair is one
-            // term of twice the value, or none for the sine, exactly.
+            // 2e = 0 mod the order (always so for the sine's d <= 2): the
+            // pair is one term of twice the value, or none for the sine.
             if (!shape_.sine) terms[count++] = {m, p + 1, plus};
             continue;
         }
@@ -590,7 +590,7 @@ bool Engine::IntegerCosines(const std::int64_t d) const {
 // none where that weight is 0.
 std::int64_t Engine::IntegerCosineTerms(const std::int64_t d, const std::int32_t *members,
                                         const std::int64_t member_count, ExactTerm *terms) const {
-    // 2 cos(2 pi e / d) for e in [0, d), as m 2^p: its sign and whether it is 2.
+    // 2 cos(2 pi e / d) for e in [0, d): 0, +-1, or +-2 (one power up).
     static constexpr int kTwiceCosine[7][6] = {
         {}, {2}, {2, -2}, {2, -1, -1}, {2, 0, -2, 0}, {}, {2, 1, -1, -2, -1, 1}};
     std::int64_t count = 0;
