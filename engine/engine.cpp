@@ -238,6 +238,7 @@ class Engine {
     bool TestOrbits(bool narrow_only);
     std::int64_t OrbitKey(std::int64_t k) const;
     std::int64_t TermOrder(std::int64_t key) const;
+    int TermPower(std::int32_t j) const;
     bool IntegerCosines(std::int64_t d) const;
     std::int64_t IntegerCosineTerms(std::int64_t d, const std::int32_t *members,
                                     std::int64_t member_count, ExactTerm *terms) const;
@@ -556,9 +557,8 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
         const std::int32_t j = members[i];
         const std::int64_t e = d == 1 ? 0 : dct_ii_engine::SampleFactor(shape_, j) % d * spread;
         const std::int64_t m = significand_[j];
-        // w/2 = 1/2 for a weight of 1: one power of two less, exactly; for a
-        // weight of sqrt(2), (sqrt(2)/2)(z^e + z^-e) = (1/2)(z^v + z^-v)(z^e + z^-e).
-        const int p = power_[j] - (dct_ii_engine::HalfWeight(shape_, j) ? 1 : 0);
+        // For a weight of sqrt(2), (sqrt(2)/2)(z^e + z^-e) = (1/2)(z^v + z^-v)(z^e + z^-e).
+        const int p = TermPower(j);
         if (dct_ii_engine::RootWeight(shape_, j)) {
             for (const std::int64_t f : {e + v, e - v, -e + v, -e - v})
                 terms[count++] = {m, p, ((f % order) + order) % order};
@@ -575,6 +575,12 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
         terms[count++] = {shape_.sine ? -m : m, p, minus};
     }
     return count;
+}
+
+// The power of two of sample j's terms: w/2 = 1/2 for a weight of 1, one
+// power less, exactly.
+int Engine::TermPower(const std::int32_t j) const {
+    return power_[j] - (dct_ii_engine::HalfWeight(shape_, j) ? 1 : 0);
 }
 
 // Whether zeta^e + zeta^-e = 2 cos(2 pi e / d) is an integer for every e,
@@ -599,7 +605,7 @@ std::int64_t Engine::IntegerCosineTerms(const std::int64_t d, const std::int32_t
         const int weight = kTwiceCosine[d][dct_ii_engine::SampleFactor(shape_, j) % d];
         if (weight == 0) continue;
         const std::int64_t m = significand_[j];
-        const int p = power_[j] - (dct_ii_engine::HalfWeight(shape_, j) ? 1 : 0);
+        const int p = TermPower(j);
         terms[count++] = {weight < 0 ? -m : m, weight == 2 || weight == -2 ? p + 1 : p, 0};
     }
     return count;
