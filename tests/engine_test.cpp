@@ -876,14 +876,15 @@ TEST(EngineExactTest, CyclotomicValuesAreExactAndRationalOnlyWhenSo) {
                 add_expected(m, p, -1);
             }
             if (d == 3 || d == 4 || d == 6) {
-                static constexpr int kTwiceCosine[7][6] = {
-                    {}, {}, {}, {2, -1, -1}, {2, 0, -2, 0}, {}, {2, 1, -1, -2, -1, 1}};
                 const std::int64_t e =
                     static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(d));
                 const auto [m, p] = coefficient();
                 terms.push_back({m, p, e});
                 terms.push_back({m, p, (d - e) % d});
-                add_expected(m, p, kTwiceCosine[d][e]);
+                // 2 cos(2 pi e / d), an integer for these d, from the cosine itself.
+                const double angle =
+                    2.0 * std::acos(-1.0) * static_cast<double>(e) / static_cast<double>(d);
+                add_expected(m, p, static_cast<int>(std::lround(2.0 * std::cos(angle))));
             }
             // A lone zeta^e of order above 2, once in three trials.
             const bool irrational = d > 2 && trial % 3 == 0;
