@@ -262,6 +262,7 @@ class Engine {
     Array<bool> open_;
     Array<bool> wide_;             // open, away from zero, and wider than a few gaps
     Array<std::uint64_t> tested_;  // a bit by orbit key
+    Array<std::int64_t> keys_;     // OrbitKey(k) of the outputs open at the first test
     Array<ExactTerm> terms_;
     Array<bool> lattice_;  // rational through an irrational factor (last_resort.h)
     Array<long> lattice_unit_;
@@ -415,7 +416,7 @@ int Engine::Level(const bool first) {
             // Only where there are shares: the orbit's divisions cost a small
             // table a tenth of its time.
             if (share_count_ != 0) {
-                const std::int64_t orbit = OrbitKey(k);
+                const std::int64_t orbit = keys_[k];
                 for (std::int64_t s = 0; s < share_count_; ++s) {
                     if (shares_[s].band == b && shares_[s].orbit == orbit) share = &shares_[s];
                 }
@@ -552,16 +553,17 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
         if (f < 0) f += order;
         return f < 0 ? f + order : f;
     };
+    const dct_ii_engine::Divisor classes(d);
     std::int64_t count = 0;
     for (std::int64_t i = 0; i < member_count; ++i) {
         const std::int32_t j = members[i];
-        const std::int64_t e = d == 1 ? 0 : dct_ii_engine::SampleFactor(shape_, j) % d * spread;
+        const std::int64_t e = classes.Remainder(dct_ii_engine::SampleFactor(shape_, j)) * spread;
         const std::int64_t m = significand_[j];
         // For a weight of sqrt(2), (sqrt(2)/2)(z^e + z^-e) = (1/2)(z^v + z^-v)(z^e + z^-e).
         const int p = TermPower(j);
         if (dct_ii_engine::RootWeight(shape_, j)) {
             for (const std::int64_t f : {e + v, e - v, -e + v, -e - v})
-                terms[count++] = {m, p, ((f % order) + order) % order};
+                terms[count++] = {m, p, reduced(f < order ? f : f - order)};
             continue;
         }
         const std::int64_t plus = reduced(e - shift), minus = reduced(-e - shift);
@@ -600,9 +602,11 @@ std::int64_t Engine::IntegerCosineTerms(const std::int64_t d, const std::int32_t
     static constexpr int kTwiceCosine[7][6] = {
         {}, {2}, {2, -2}, {2, -1, -1}, {2, 0, -2, 0}, {}, {2, 1, -1, -2, -1, 1}};
     std::int64_t count = 0;
+    const dct_ii_engine::Divisor classes(d);
     for (std::int64_t i = 0; i < member_count; ++i) {
         const std::int32_t j = members[i];
-        const int weight = kTwiceCosine[d][dct_ii_engine::SampleFactor(shape_, j) % d];
+        const int weight =
+            kTwiceCosine[d][classes.Remainder(dct_ii_engine::SampleFactor(shape_, j))];
         if (weight == 0) continue;
         const std::int64_t m = significand_[j];
         const int p = TermPower(j);
@@ -630,9 +634,9 @@ void Engine::SettleLattice() {
 
 // Settles every open output of k's class as `exact`, an exact zero or not.
 void Engine::SettleClass(const std::int64_t k, const double exact, const bool zero) {
-    const std::int64_t key = OrbitKey(k);
+    const std::int64_t key = keys_[k];
     for (std::int64_t i = k; i < n_; ++i) {
-        if (open_[i] && OrbitKey(i) == key) {
+        if (open_[i] && keys_[i] == key) {
             results_[i] = exact;
             if (exact_zero_ != nullptr) exact_zero_[i] = zero;
             open_[i] = false;
@@ -652,9 +656,15 @@ bool Engine::TestOrbits(const bool narrow_only) {
     for (std::int64_t b = 0; b < band_count_; ++b) nonzero += bands_[b].size;
     if (terms_.data() == nullptr && !terms_.Allocate(static_cast<std::size_t>(2 * nonzero + 4)))
         return false;
+    // The keys of the open outputs, once: settling a class compares the key
+    // of every later one. No output opens after the first test.
+    if (keys_.data() == nullptr) {
+        if (!keys_.Allocate(static_cast<std::size_t>(n_))) return false;
+        for (std::int64_t k = 0; k < n_; ++k) keys_[k] = open_[k] ? OrbitKey(k) : -1;
+    }
     for (std::int64_t k = 0; k < n_; ++k) {
         if (!open_[k]) continue;
-        const std::int64_t orbit = OrbitKey(k);
+        const std::int64_t orbit = keys_[k];
         std::uint64_t &word = tested_[static_cast<std::size_t>(orbit) / 64];
         const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::uint64_t>(orbit) % 64);
         if ((word & bit) != 0 || (narrow_only && wide_[k])) continue;
@@ -689,7 +699,7 @@ bool Engine::TestOrbits(const bool narrow_only) {
                 if (!dct_ii_engine::OnRootLine(terms_.data(), count, order, r, on_line))
                     return false;
                 for (std::int64_t i = k; on_line && i < n_; ++i) {
-                    if (open_[i] && OrbitKey(i) == orbit) {
+                    if (open_[i] && keys_[i] == orbit) {
                         lattice_[i] = true;
                         lattice_unit_[i] = unit_power;
                     }

@@ -119,8 +119,9 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
         }
     }
 
-    // Sort the terms by slice r.
+    // Sort the terms by slice r = e mod s; e / s is the term's place there.
     const std::int64_t appearances = term_count;
+    const Divisor slices(s);
     auto *start = static_cast<std::int64_t *>(
         std::calloc(static_cast<std::size_t>(s + 1), sizeof(std::int64_t)));
     auto *order = static_cast<std::int64_t *>(
@@ -135,14 +136,14 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
               index_of != nullptr;
     auto position = [terms](const std::int64_t a) { return terms[a].exponent; };
     if (ok) {
-        for (std::int64_t a = 0; a < appearances; ++a) ++start[position(a) % s + 1];
+        for (std::int64_t a = 0; a < appearances; ++a) ++start[slices.Remainder(position(a)) + 1];
         for (std::int64_t r = 0; r < s; ++r) start[r + 1] += start[r];
         auto *fill = static_cast<std::int64_t *>(
             std::calloc(static_cast<std::size_t>(s), sizeof(std::int64_t)));
         ok = fill != nullptr;
         if (ok) {
             for (std::int64_t a = 0; a < appearances; ++a) {
-                const std::int64_t r = position(a) % s;
+                const std::int64_t r = slices.Remainder(position(a));
                 order[start[r] + fill[r]++] = a;
             }
         }
@@ -160,7 +161,9 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
         std::memset(slice, 0, sizeof(Limb) * static_cast<std::size_t>(radical * limbs));
         for (std::int64_t i = start[r]; i < start[r + 1]; ++i) {
             const ExactTerm &term = terms[order[i]];
-            AddScaledInteger(slice + (term.exponent / s) * limbs, limbs, term.significand,
+            std::int64_t place = 0;
+            slices.Remainder(term.exponent, place);
+            AddScaledInteger(slice + place * limbs, limbs, term.significand,
                              term.power - unit_power);
         }
         // g[u], put at its tensor index.
@@ -174,14 +177,18 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
                 if (u % 2 != 0) NegateInPlace(g, limbs);
             }
         }
+        // Each index whose digit for p is p - 1, from index = top + (p - 1)
+        // stride + low, low < stride, folds onto the p - 1 below it.
         for (int i = 0; i < prime_count; ++i) {
-            const std::int64_t p = primes[i];
-            for (std::int64_t index = 0; index < q; ++index) {
-                if ((index / strides[i]) % p != p - 1) continue;
-                Limb *last = coordinates + index * limbs;
-                for (std::int64_t v = 1; v < p; ++v)
-                    AddLimbs(coordinates + (index - v * strides[i]) * limbs, last, limbs, true);
-                std::memset(last, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
+            const std::int64_t p = primes[i], stride = strides[i];
+            for (std::int64_t top = 0; top < q; top += p * stride) {
+                for (std::int64_t low = 0; low < stride; ++low) {
+                    const std::int64_t index = top + (p - 1) * stride + low;
+                    Limb *last = coordinates + index * limbs;
+                    for (std::int64_t v = 1; v < p; ++v)
+                        AddLimbs(coordinates + (index - v * stride) * limbs, last, limbs, true);
+                    std::memset(last, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
+                }
             }
         }
         for (std::int64_t index = (r == 0 ? 1 : 0); index < q && rational; ++index) {

@@ -115,6 +115,37 @@ inline std::int64_t MulMod(std::int64_t a, std::int64_t b, const std::int64_t m)
     return (high + a0 * b % m) % m;
 }
 
+// a / d and a mod d, exactly, for 0 <= a < 2^50 and 0 < d < 2^50, by a
+// product with 1/d instead of a division (the exact tests take one a term,
+// and a 64-bit division costs tens of cycles). With a = q d + r, 0 <= r < d:
+// fl(1/d) and the product are each within 2^-53 of their values, so t =
+// fl(a fl(1/d)) is within (a/d) 2^-51 < 1/(2d) of a/d: t < q + 1 - 1/(2d)
+// and t > q - 1/2. Its truncation is q, or q - 1 where t falls below an
+// exact quotient (a = d = 49 is one), and one step up mends that. The
+// integers stay below 2^51.
+class Divisor {
+ public:
+    explicit Divisor(const std::int64_t d) : d_(d), inverse_(1.0 / static_cast<double>(d)) {}
+    std::int64_t Remainder(const std::int64_t a, std::int64_t &quotient) const {
+        std::int64_t q = static_cast<std::int64_t>(static_cast<double>(a) * inverse_);
+        std::int64_t r = a - q * d_;
+        if (r >= d_) {
+            r -= d_;
+            ++q;
+        }
+        quotient = q;
+        return r;
+    }
+    std::int64_t Remainder(const std::int64_t a) const {
+        std::int64_t quotient = 0;
+        return Remainder(a, quotient);
+    }
+
+ private:
+    std::int64_t d_;
+    double inverse_;
+};
+
 // e = a[j] b[k] mod 4C.
 inline std::int64_t Angle(const Shape &shape, const std::int64_t j, const std::int64_t k) {
     return MulMod(SampleFactor(shape, j), OutputFactor(shape, k), 4 * shape.plan_count);

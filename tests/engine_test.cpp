@@ -20,6 +20,7 @@
 #include "engine/decide.h"
 #include "engine/exact.h"
 #include "engine/last_resort.h"
+#include "engine/shape.h"
 #include "engine/tables.h"
 #include "engine/transform.h"
 #include "program_runner.h"
@@ -740,6 +741,48 @@ TEST(EngineKernelsTest, ScaledIntegersAddExactly) {
         mpfr_clears(exact, term, held, static_cast<mpfr_ptr>(nullptr));
     }
 #endif
+}
+
+// The exact tests' division by a product with 1/d, against the division
+// itself: exact quotients where that product falls short of the integer
+// (49 / 49), the ends of the range, powers of two, and random pairs, a third
+// of them exact multiples.
+TEST(EngineKernelsTest, DivisorsGiveTheQuotientAndRemainderExactly) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 50;
+    struct Pair {
+        std::int64_t a, d;
+    };
+    std::vector<Pair> pairs = {{0, 1},
+                               {1, 1},
+                               {49, 49},
+                               {98, 98},
+                               {103, 103},
+                               {std::int64_t{49} * 123456789, 49},
+                               {kLimit - 1, 1},
+                               {kLimit - 1, 3},
+                               {kLimit - 1, kLimit - 1},
+                               {kLimit - 2, kLimit - 1},
+                               {kLimit - 1, std::int64_t{1} << 40},
+                               {std::int64_t{1} << 49, std::int64_t{1} << 49},
+                               {(std::int64_t{1} << 49) - 1, std::int64_t{1} << 49},
+                               {4095, 4096},
+                               {8191 * 8184, 8184}};
+    std::mt19937_64 random(49);
+    for (int i = 0; i < 200000; ++i) {
+        const int bits = 1 + static_cast<int>(random() % 49);
+        const auto d = static_cast<std::int64_t>(1 + (random() >> (64 - bits)));
+        auto a = static_cast<std::int64_t>(random() >> 14);
+        if (i % 3 == 0) a = a / d * d;
+        pairs.push_back({a, d});
+    }
+    for (const Pair &pair : pairs) {
+        const dct_ii_engine::Divisor divisor(pair.d);
+        std::int64_t quotient = -1;
+        const std::int64_t remainder = divisor.Remainder(pair.a, quotient);
+        ASSERT_EQ(quotient, pair.a / pair.d) << pair.a << " / " << pair.d;
+        ASSERT_EQ(remainder, pair.a % pair.d) << pair.a << " mod " << pair.d;
+        ASSERT_EQ(divisor.Remainder(pair.a), remainder) << pair.a << " mod " << pair.d;
+    }
 }
 
 TEST(EngineKernelsTest, SignedProductsAreExact) {
