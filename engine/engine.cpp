@@ -508,9 +508,11 @@ OutputScale Engine::ScaleOf(const std::int64_t k) const {
 }
 
 // The class of output k (exact.h): 8 d, plus u mod 4 for a sine whose d is
-// a multiple of 4, or u' mod 8 where sqrt(2) weights are (u' = u or u + d,
-// whichever is odd): outputs of one class are Galois conjugates by maps that
-// fix i, or sqrt(2), so that one test serves them all.
+// a multiple of 4, or u' mod 8 up to its sign where sqrt(2) weights are (u'
+// = u or u + d, whichever is odd): outputs of one class are Galois
+// conjugates by maps that fix i, or sqrt(2), so that one test serves them
+// all. u' and -u' mod 8 give one v up to its sign, the same terms, and one
+// sqrt(2) = zeta^v + zeta^-v, fixed by the map u' -> -u'.
 std::int64_t Engine::OrbitKey(const std::int64_t k) const {
     const std::int64_t period = 4 * shape_.plan_count;
     const std::int64_t b = dct_ii_engine::OutputFactor(shape_, k) % period;
@@ -518,7 +520,7 @@ std::int64_t Engine::OrbitKey(const std::int64_t k) const {
     const std::int64_t d = period / g;
     std::int64_t u = b / g;
     if (u % 2 == 0) u += d;  // d is odd then
-    if (shape_.rooted) return 8 * d + u % 8;
+    if (shape_.rooted) return 8 * d + (u % 8 > 4 ? 8 - u % 8 : u % 8);
     return 8 * d + (shape_.sine ? u % 4 : 0);
 }
 
@@ -543,8 +545,8 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
     // The shift that divides by i: zeta^(o/4) = i for zeta = exp(2 pi i u' / o)
     // when u' = 1 mod 4, else zeta^(3o/4), o the order.
     const std::int64_t shift = !shape_.sine ? 0 : (key % 8 == 1 ? order / 4 : 3 * order / 4);
-    // zeta^v = exp(2 pi i / 8) for zeta = exp(2 pi i u' / order): v = (order/8) u'
-    // (u'^2 = 1 mod 8).
+    // zeta^v = exp(+-2 pi i / 8) for zeta = exp(2 pi i u' / order): v = (order/8)
+    // (+-u' mod 8), the key's (u'^2 = 1 mod 8), and zeta^v + zeta^-v = sqrt(2).
     const std::int64_t v = shape_.rooted ? (order / 8) * (key % 8) % order : 0;
     // Exponents reduced into [0, order) by at most two additions, e and shift
     // being there already: a division a term cost a small table a tenth of

@@ -15,7 +15,9 @@
 // w^-s P(w^(o/d)) is again a polynomial in w; the orbit splits by u' mod 4
 // (the Galois map w -> w^g sends i to i^g). The sqrt(2) weights of the
 // orthonormal DCT-I and DCT-III are w^v + w^-v with o = lcm(d, 8), v = (o/8)
-// u' (u'^2 = 1 mod 8), and split the orbit by u' mod 8 the same way.
+// u' (u'^2 = 1 mod 8), and split the orbit in two the same way: by u' mod 8
+// up to its sign, since w -> w^g sends sqrt(2) to sqrt(2) for g = +-1 mod 8
+// and to -sqrt(2) for g = +-3, and u' and -u' give one sum w^v + w^-v.
 // Every rounding boundary (zero, a midpoint between two doubles, the
 // overflow threshold) is rational: an irrational output lies on none of
 // them, so enough precision always decides it, and a rational one is known

@@ -399,6 +399,24 @@ TEST(FamilyTest, StructuredTablesMatchTheDirectSums) {
     }
 }
 
+// The orthonormal DCT-I of 9 samples: its outputs y[1], y[3], y[5] and y[7]
+// are P(zeta) for the primitive 16th roots zeta = exp(2 pi i u / 16), u = 1,
+// 3, 5 and 7, and the sqrt(2) weights of the ends are zeta^2 + zeta^-2 for u
+// = 1 and 7 (the one Galois class) but -(zeta^2 + zeta^-2) for u = 3 and 5
+// (the other). In these tables one class is 0 and the other is not: the
+// exact test of one class must settle the zeros of that class alone.
+TEST(FamilyTest, TheSquareRootsSplitTheClassesOfTheOrthonormalDctI) {
+    const std::vector<std::vector<double>> tables = {
+        {2, 0, 2, 0, 0, 0, -2, 0, -2},
+        {-1, 0, -1, -2, -1, -2, 0, 0, 0},
+        {0, 0, 1, 0, 0, 0, 0, 0, -1},
+        {-1, 0, 1, 0, 0, 0, -1, 0, 1},
+    };
+    for (const auto &x : tables) {
+        for (const Transform &t : All()) ExpectTheReferenceBits(t, x, "N=9");
+    }
+}
+
 // The DCT-I of 16 samples, the DST-I of 14, the DCT-IV of 15 and the DCT-II
 // of 30 are all DFTs of 30 points, a size Bluestein's DFT serves: the first
 // two need it only at their own samples, the others at all 30. At 62 points
