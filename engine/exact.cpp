@@ -68,25 +68,33 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
         rational = true;
         return true;
     }
-    // d = 4, 8 or 16 (outputs like the DCT-II's X[N/2], rational through the
-    // orthonormal sqrt(2N)): zeta^(d/2) = -1 and zeta^0 .. zeta^(d/2 - 1) are
-    // a basis (Phi_d(t) = t^(d/2) + 1), so each term folds onto exponent e mod
-    // d/2, negated when e >= d/2, and R(zeta) is rational exactly when every
-    // coordinate but the first is 0. Each coordinate sums some of the terms,
-    // within the limbs ExactLimbs gives; no slice is allocated.
-    if (d <= 16 && (d & (d - 1)) == 0) {
+    // d = 4, 8, 16, ... (outputs like the DCT-II's X[N/2], rational through
+    // the orthonormal sqrt(2N), and every class of the DCT-II at N = 2^k):
+    // zeta^(d/2) = -1 and zeta^0 .. zeta^(d/2 - 1) are a basis (Phi_d(t) =
+    // t^(d/2) + 1), so each term folds onto exponent e mod d/2, negated when
+    // e >= d/2, and R(zeta) is rational exactly when every coordinate but the
+    // first is 0. Each coordinate sums some of the terms, within the limbs
+    // ExactLimbs gives; no slice is sorted, and up to d = 16 none is
+    // allocated.
+    if ((d & (d - 1)) == 0) {
         const std::int64_t half = d / 2;
-        Limb coordinates[8][kMaxExactLimbs];
-        std::memset(coordinates, 0, sizeof coordinates);
+        Limb small[8 * kMaxExactLimbs];
+        const auto size = static_cast<std::size_t>(half) * static_cast<std::size_t>(limbs);
+        Limb *coordinates =
+            half <= 8 ? small : static_cast<Limb *>(std::calloc(size, sizeof(Limb)));
+        if (coordinates == nullptr) return false;
+        if (half <= 8) std::memset(small, 0, sizeof(Limb) * size);
         for (std::int64_t i = 0; i < term_count; ++i) {
-            const std::int64_t e = terms[i].exponent % d;
+            const std::int64_t e = terms[i].exponent;
             const std::int64_t m = e >= half ? -terms[i].significand : terms[i].significand;
-            AddScaledInteger(coordinates[e % half], limbs, m, terms[i].power - unit_power);
+            AddScaledInteger(coordinates + (e >= half ? e - half : e) * limbs, limbs, m,
+                             terms[i].power - unit_power);
         }
         rational = true;
         for (std::int64_t r = 1; rational && r < half; ++r)
-            rational = AllZero(coordinates[r], limbs);
-        std::memcpy(value, coordinates[0], sizeof(Limb) * static_cast<std::size_t>(limbs));
+            rational = AllZero(coordinates + r * limbs, limbs);
+        std::memcpy(value, coordinates, sizeof(Limb) * static_cast<std::size_t>(limbs));
+        if (coordinates != small) std::free(coordinates);
         return true;
     }
     std::int64_t primes[12];

@@ -887,7 +887,7 @@ TEST(EngineExactTest, CyclotomicValuesAreExactAndRationalOnlyWhenSo) {
     std::mt19937_64 random(17);
     mpfr_t expected, term, held;
     mpfr_inits2(600, expected, term, held, static_cast<mpfr_ptr>(nullptr));
-    for (const std::int64_t d : {1, 2, 3, 4, 5, 6, 8, 12, 15, 30}) {
+    for (const std::int64_t d : {1, 2, 3, 4, 5, 6, 8, 12, 15, 16, 30, 32, 64, 1024}) {
         for (int trial = 0; trial < 300; ++trial) {
             std::vector<dct_ii_engine::ExactTerm> terms;
             mpfr_set_zero(expected, 1);
