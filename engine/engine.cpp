@@ -97,6 +97,94 @@ struct Band {
     int top;                   // every |x| < 2^top
 };
 
+// The exponents of one class's terms (exact.h), in [0, order).
+struct ClassFrame {
+    std::int64_t order, spread;
+    // The shift that divides by i: zeta^(o/4) = i for zeta = exp(2 pi i u' / o)
+    // when u' = 1 mod 4, else zeta^(3o/4), o the order.
+    std::int64_t shift;
+    // zeta^v = exp(+-2 pi i / 8) for zeta = exp(2 pi i u' / order): v = (order/8)
+    // (+-u' mod 8), the key's (u'^2 = 1 mod 8), and zeta^v + zeta^-v = sqrt(2).
+    std::int64_t v;
+    // Exponents reduced into [0, order) by at most two additions, e and shift
+    // being there already: a division a term cost a small table a tenth of
+    // its time.
+    std::int64_t Reduced(std::int64_t f) const {
+        if (f < 0) f += order;
+        return f < 0 ? f + order : f;
+    }
+    // The pair z^e +- z^-e of a sample, divided by i for the sine.
+    std::int64_t Plus(const std::int64_t e) const { return Reduced(e - shift); }
+    std::int64_t Minus(const std::int64_t e) const { return Reduced(-e - shift); }
+    // For a weight of sqrt(2), (sqrt(2)/2)(z^e + z^-e) = (1/2)(z^v + z^-v)(z^e + z^-e).
+    void RootExponents(const std::int64_t e, std::int64_t (&f)[4]) const {
+        const std::int64_t raw[4] = {e + v, e - v, -e + v, -e - v};
+        for (int i = 0; i < 4; ++i) f[i] = Reduced(raw[i] < order ? raw[i] : raw[i] - order);
+    }
+};
+
+// The samples' sums by d kept for FoldedSums, within a budget of limbs; each
+// entry owns its block.
+class FoldCache {
+ public:
+    FoldCache() = default;
+    FoldCache(const FoldCache &) = delete;
+    FoldCache &operator=(const FoldCache &) = delete;
+    ~FoldCache() {
+        for (int i = 0; i < count_; ++i) std::free(sums_[i]);
+        std::free(last_);
+    }
+    // The least d' kept that d divides, or 0.
+    std::int64_t LeastMultiple(const std::int64_t d, const Limb *&sums) const {
+        std::int64_t best = 0;
+        for (int i = 0; i < count_; ++i) {
+            if (d_[i] % d == 0 && (best == 0 || d_[i] < best)) {
+                best = d_[i];
+                sums = sums_[i];
+            }
+        }
+        return best;
+    }
+    // Keeps `sums` (d x limbs), making room within the budget by freeing the
+    // largest d kept, which serve the fewest of the smaller d to come; the
+    // caller reads the sums until the next call.
+    const Limb *Keep(const std::int64_t d, Limb *sums, const std::size_t limbs,
+                     const std::size_t budget) {
+        while (count_ != 0 && (count_ == kEntries || used_ + limbs > budget)) {
+            int largest = 0;
+            for (int i = 1; i < count_; ++i) {
+                if (d_[i] > d_[largest]) largest = i;
+            }
+            if (d_[largest] < d) break;  // keep the smaller ones instead
+            std::free(sums_[largest]);
+            used_ -= limbs_[largest];
+            --count_;
+            d_[largest] = d_[count_];
+            sums_[largest] = sums_[count_];
+            limbs_[largest] = limbs_[count_];
+        }
+        if (count_ == kEntries || used_ + limbs > budget) {
+            std::free(last_);
+            last_ = sums;
+            return sums;
+        }
+        d_[count_] = d;
+        sums_[count_] = sums;
+        limbs_[count_++] = limbs;
+        used_ += limbs;
+        return sums;
+    }
+
+ private:
+    static constexpr int kEntries = 64;
+    std::int64_t d_[kEntries] = {};
+    Limb *sums_[kEntries] = {};
+    std::size_t limbs_[kEntries] = {};
+    int count_ = 0;
+    std::size_t used_ = 0;
+    Limb *last_ = nullptr;
+};
+
 // A band's exact share of the coefficients of one orbit, where it is rational.
 struct ExactShare {
     std::int64_t band, orbit;
@@ -238,12 +326,16 @@ class Engine {
     bool TestOrbits(bool narrow_only);
     std::int64_t OrbitKey(std::int64_t k) const;
     std::int64_t TermOrder(std::int64_t key) const;
+    ClassFrame FrameOf(std::int64_t key) const;
     int TermPower(std::int32_t j) const;
     bool IntegerCosines(std::int64_t d) const;
     std::int64_t IntegerCosineTerms(std::int64_t d, const std::int32_t *members,
                                     std::int64_t member_count, ExactTerm *terms) const;
     std::int64_t OrbitTerms(std::int64_t k, const std::int32_t *members, std::int64_t member_count,
                             ExactTerm *terms) const;
+    bool FoldsClass(std::int64_t key, std::int64_t nonzero);
+    bool FoldedClassValue(std::int64_t key, std::int64_t nonzero, Limb *value, bool &rational);
+    const Limb *FoldedSums(std::int64_t d, std::int64_t nonzero);
     void SettleClass(std::int64_t k, double exact, bool zero);
     void SettleLattice();
     OutputScale ScaleOf(std::int64_t k) const;
@@ -269,9 +361,33 @@ class Engine {
     std::int64_t open_count_ = 0;
     Array<ExactShare> shares_;
     std::int64_t share_count_ = 0;
+    // FoldedSums: the limbs and unit of every class's sums, the sums kept by
+    // d, the samples of weight sqrt(2), and R's coefficients.
+    enum class FoldState { kUnset, kReady, kUnusable };
+    static constexpr std::int64_t kRootSamples = 4;  // the ends, at most
+    FoldState fold_state_ = FoldState::kUnset;
+    int fold_limbs_ = 0;
+    long fold_unit_ = 0;
+    FoldCache folds_;
+    Array<std::int32_t> root_samples_;
+    std::int64_t root_sample_count_ = 0;
+    Array<Limb> coefficients_;
+    std::size_t coefficient_count_ = 0;
     Array<double> hi_, lo_, bound_;  // the combined coefficients, in units of 2^scale_
     int scale_ = 0;
 };
+
+// Outputs by the d of their class, the largest first, then by index: one
+// order on every C library (qsort has no context argument: the keys go
+// through this, set by the one call that sorts).
+thread_local const std::int64_t *sort_keys = nullptr;
+int CompareByDivisor(const void *a, const void *b) {
+    const std::int64_t ka = *static_cast<const std::int64_t *>(a);
+    const std::int64_t kb = *static_cast<const std::int64_t *>(b);
+    const std::int64_t da = sort_keys[ka] / 8, db = sort_keys[kb] / 8;
+    if (da != db) return da > db ? -1 : 1;
+    return ka != kb ? (ka < kb ? -1 : 1) : 0;
+}
 
 int CompareByBinade(const void *a, const void *b, const int *binade) {
     const int ea = binade[*static_cast<const std::int32_t *>(a)];
@@ -533,6 +649,12 @@ std::int64_t Engine::TermOrder(const std::int64_t key) const {
     return shape_.sine ? d * 4 / Gcd(d, 4) : d;
 }
 
+ClassFrame Engine::FrameOf(const std::int64_t key) const {
+    const std::int64_t order = TermOrder(key);
+    return {order, order / (key / 8), !shape_.sine ? 0 : (key % 8 == 1 ? order / 4 : 3 * order / 4),
+            shape_.rooted ? (order / 8) * (key % 8) % order : 0};
+}
+
 // The terms of R for output k's class (exact.h): two a sample (one, or none
 // for the sine, where both fall on one power), four for a sample of weight
 // sqrt(2); returns how many.
@@ -541,34 +663,22 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
     const std::int64_t key = OrbitKey(k);
     const std::int64_t d = key / 8;
     if (IntegerCosines(d)) return IntegerCosineTerms(d, members, member_count, terms);
-    const std::int64_t order = TermOrder(key), spread = order / d;
-    // The shift that divides by i: zeta^(o/4) = i for zeta = exp(2 pi i u' / o)
-    // when u' = 1 mod 4, else zeta^(3o/4), o the order.
-    const std::int64_t shift = !shape_.sine ? 0 : (key % 8 == 1 ? order / 4 : 3 * order / 4);
-    // zeta^v = exp(+-2 pi i / 8) for zeta = exp(2 pi i u' / order): v = (order/8)
-    // (+-u' mod 8), the key's (u'^2 = 1 mod 8), and zeta^v + zeta^-v = sqrt(2).
-    const std::int64_t v = shape_.rooted ? (order / 8) * (key % 8) % order : 0;
-    // Exponents reduced into [0, order) by at most two additions, e and shift
-    // being there already: a division a term cost a small table a tenth of
-    // its time.
-    const auto reduced = [order](std::int64_t f) {
-        if (f < 0) f += order;
-        return f < 0 ? f + order : f;
-    };
+    const ClassFrame frame = FrameOf(key);
     const dct_ii_engine::Divisor classes(d);
     std::int64_t count = 0;
     for (std::int64_t i = 0; i < member_count; ++i) {
         const std::int32_t j = members[i];
-        const std::int64_t e = classes.Remainder(dct_ii_engine::SampleFactor(shape_, j)) * spread;
+        const std::int64_t e =
+            classes.Remainder(dct_ii_engine::SampleFactor(shape_, j)) * frame.spread;
         const std::int64_t m = significand_[j];
-        // For a weight of sqrt(2), (sqrt(2)/2)(z^e + z^-e) = (1/2)(z^v + z^-v)(z^e + z^-e).
         const int p = TermPower(j);
         if (dct_ii_engine::RootWeight(shape_, j)) {
-            for (const std::int64_t f : {e + v, e - v, -e + v, -e - v})
-                terms[count++] = {m, p, reduced(f < order ? f : f - order)};
+            std::int64_t f[4];
+            frame.RootExponents(e, f);
+            for (const std::int64_t exponent : f) terms[count++] = {m, p, exponent};
             continue;
         }
-        const std::int64_t plus = reduced(e - shift), minus = reduced(-e - shift);
+        const std::int64_t plus = frame.Plus(e), minus = frame.Minus(e);
         if (plus == minus) {
             // 2e = 0 mod the order (always so for the sine's d <= 2): the
             // pair is one term of twice the value, or none for the sine.
@@ -579,6 +689,126 @@ std::int64_t Engine::OrbitTerms(const std::int64_t k, const std::int32_t *member
         terms[count++] = {shape_.sine ? -m : m, p, minus};
     }
     return count;
+}
+
+// The sums S[rho] = sum of m 2^(TermPower(j) - unit) over the samples j of
+// weight 1 or 1/2 with SampleFactor(j) = rho mod d, rho < d: a class's terms
+// (OrbitTerms) take their exponents from SampleFactor(j) mod d alone, so R
+// follows from these d sums. For d' a multiple of d, S_d[rho] is the sum of
+// S_d'[rho'] over rho' = rho mod d, exactly: folded from the least multiple
+// kept when that is cheaper than a pass over the samples. Every sum is a
+// partial sum of the terms of any class, within the limbs ExactLimbs gives
+// for all of them (fold_limbs_). Null when memory cannot be had.
+const Limb *Engine::FoldedSums(const std::int64_t d, const std::int64_t nonzero) {
+    const auto limbs = static_cast<std::size_t>(fold_limbs_);
+    auto *sums =
+        static_cast<Limb *>(std::calloc(static_cast<std::size_t>(d) * limbs, sizeof(Limb)));
+    if (sums == nullptr) return nullptr;
+    const Limb *parent = nullptr;
+    const std::int64_t multiple = folds_.LeastMultiple(d, parent);
+    // A fold adds d' sums of a few limbs, a pass adds each sample at a shift
+    // (measured: the fold wins up to about two sums a sample).
+    if (multiple != 0 && multiple <= 2 * nonzero + 64) {
+        for (std::int64_t rho = 0, folded = 0; rho < multiple; ++rho) {
+            dct_ii_engine::AddLimbs(sums + static_cast<std::size_t>(folded) * limbs,
+                                    parent + static_cast<std::size_t>(rho) * limbs, fold_limbs_,
+                                    false);
+            if (++folded == d) folded = 0;
+        }
+    } else {
+        const dct_ii_engine::Divisor classes(d);
+        for (std::int64_t i = 0; i < nonzero; ++i) {
+            const std::int32_t j = order_[static_cast<std::size_t>(i)];
+            if (dct_ii_engine::RootWeight(shape_, j)) continue;
+            const std::int64_t rho = classes.Remainder(dct_ii_engine::SampleFactor(shape_, j));
+            dct_ii_engine::AddScaledInteger(sums + static_cast<std::size_t>(rho) * limbs,
+                                            fold_limbs_, significand_[j],
+                                            TermPower(j) - fold_unit_);
+        }
+    }
+    // Kept up to twice the limbs the samples' own sums would take.
+    return folds_.Keep(d, sums, static_cast<std::size_t>(d) * limbs,
+                       2 * static_cast<std::size_t>(nonzero + 64) * limbs);
+}
+
+// Whether class `key` is tested from FoldedSums: where R's coefficients
+// number at most two a sample (beyond 4096 limbs). The first call sets the
+// limbs and unit of every class's sums, and finds the samples of weight
+// sqrt(2).
+bool Engine::FoldsClass(const std::int64_t key, const std::int64_t nonzero) {
+    if (fold_state_ == FoldState::kUnset) {
+        fold_state_ = FoldState::kUnusable;
+        long lowest = 0, highest = 0;
+        for (std::int64_t i = 0; i < nonzero; ++i) {
+            const std::int32_t j = order_[static_cast<std::size_t>(i)];
+            const long low = TermPower(j);
+            const std::int64_t m = significand_[j];
+            const long high =
+                low + 1 + dct_ii_engine::BitLength(static_cast<std::uint64_t>(m < 0 ? -m : m));
+            if (i == 0 || low < lowest) lowest = low;
+            if (i == 0 || high > highest) highest = high;
+        }
+        // At most four terms a sample (OrbitTerms).
+        dct_ii_engine::ExactLimbsOfRange(lowest, highest, 4 * nonzero, nonzero != 0, fold_limbs_,
+                                         fold_unit_);
+        if (fold_limbs_ > dct_ii_engine::kMaxExactLimbs || !root_samples_.Allocate(kRootSamples))
+            return false;  // the terms' own route for every class
+        for (std::int64_t i = 0; i < nonzero; ++i) {
+            const std::int32_t j = order_[static_cast<std::size_t>(i)];
+            if (!dct_ii_engine::RootWeight(shape_, j)) continue;
+            if (root_sample_count_ == kRootSamples) return false;
+            root_samples_[static_cast<std::size_t>(root_sample_count_++)] = j;
+        }
+        fold_state_ = FoldState::kReady;
+    }
+    return fold_state_ == FoldState::kReady &&
+           static_cast<double>(TermOrder(key)) * fold_limbs_ <=
+               2.0 * static_cast<double>(nonzero) * fold_limbs_ + 4096.0;
+}
+
+// R(zeta) of the class `key` (not of integer cosines) from FoldedSums, in
+// the unit fold_unit_ with fold_limbs_ limbs: each S[rho] at the exponents
+// e - shift and -e - shift of OrbitTerms, e = rho spread, negated at the
+// second for the sine; a pair on one exponent adds twice there, as
+// OrbitTerms's term of twice the value, or cancels for the sine. The
+// samples of weight sqrt(2) add their four terms each, as there.
+bool Engine::FoldedClassValue(const std::int64_t key, const std::int64_t nonzero, Limb *value,
+                              bool &rational) {
+    const std::int64_t d = key / 8;
+    const ClassFrame frame = FrameOf(key);
+    const Limb *sums = FoldedSums(d, nonzero);
+    if (sums == nullptr) return false;
+    const auto limbs = static_cast<std::size_t>(fold_limbs_);
+    const auto needed = static_cast<std::size_t>(frame.order) * limbs;
+    if (needed > coefficient_count_) {
+        if (!coefficients_.Allocate(needed)) return false;
+        coefficient_count_ = needed;
+    } else {
+        std::memset(coefficients_.data(), 0, needed * sizeof(Limb));
+    }
+    Limb *coefficients = coefficients_.data();
+    const auto at = [coefficients, limbs](const std::int64_t e) {
+        return coefficients + static_cast<std::size_t>(e) * limbs;
+    };
+    for (std::int64_t rho = 0; rho < d; ++rho) {
+        const Limb *sum = sums + static_cast<std::size_t>(rho) * limbs;
+        if (dct_ii_engine::AllZero(sum, fold_limbs_)) continue;
+        const std::int64_t e = rho * frame.spread;
+        dct_ii_engine::AddLimbs(at(frame.Plus(e)), sum, fold_limbs_, false);
+        dct_ii_engine::AddLimbs(at(frame.Minus(e)), sum, fold_limbs_, shape_.sine);
+    }
+    const dct_ii_engine::Divisor classes(d);
+    for (std::int64_t i = 0; i < root_sample_count_; ++i) {
+        const std::int32_t j = root_samples_[static_cast<std::size_t>(i)];
+        std::int64_t f[4];
+        frame.RootExponents(
+            classes.Remainder(dct_ii_engine::SampleFactor(shape_, j)) * frame.spread, f);
+        for (const std::int64_t exponent : f)
+            dct_ii_engine::AddScaledInteger(at(exponent), fold_limbs_, significand_[j],
+                                            TermPower(j) - fold_unit_);
+    }
+    return dct_ii_engine::CyclotomicValueOfCoefficients(coefficients, frame.order, fold_limbs_,
+                                                        value, rational);
 }
 
 // The power of two of sample j's terms: w/2 = 1/2 for a weight of 1, one
@@ -656,14 +886,24 @@ bool Engine::TestOrbits(const bool narrow_only) {
     if (tested_.data() == nullptr && !tested_.Allocate(keys / 64 + 1)) return false;
     std::int64_t nonzero = 0;
     for (std::int64_t b = 0; b < band_count_; ++b) nonzero += bands_[b].size;
-    if (terms_.data() == nullptr && !terms_.Allocate(static_cast<std::size_t>(2 * nonzero + 4)))
-        return false;
+    // The terms of a class, made only where a class needs them: for the
+    // folded classes they would be the largest block of the call.
+    const auto terms = [this, nonzero]() -> ExactTerm * {
+        if (terms_.data() == nullptr && !terms_.Allocate(static_cast<std::size_t>(2 * nonzero + 4)))
+            return nullptr;
+        return terms_.data();
+    };
     // The keys of the open outputs, once: settling a class compares the key
     // of every later one. No output opens after the first test.
     if (keys_.data() == nullptr) {
         if (!keys_.Allocate(static_cast<std::size_t>(n_))) return false;
         for (std::int64_t k = 0; k < n_; ++k) keys_[k] = open_[k] ? OrbitKey(k) : -1;
     }
+    // The first output of each class to test, the largest d first, so that
+    // the sums of a d fold from those of its multiples (FoldedSums).
+    Array<std::int64_t> firsts;
+    if (!firsts.Allocate(static_cast<std::size_t>(n_))) return false;
+    std::size_t first_count = 0;
     for (std::int64_t k = 0; k < n_; ++k) {
         if (!open_[k]) continue;
         const std::int64_t orbit = keys_[k];
@@ -671,17 +911,38 @@ bool Engine::TestOrbits(const bool narrow_only) {
         const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::uint64_t>(orbit) % 64);
         if ((word & bit) != 0 || (narrow_only && wide_[k])) continue;
         word |= bit;
-        const std::int64_t count = OrbitTerms(k, order_.data(), nonzero, terms_.data());
+        firsts[first_count++] = k;
+    }
+    sort_keys = keys_.data();
+    std::qsort(firsts.data(), first_count, sizeof(std::int64_t), CompareByDivisor);
+    for (std::size_t f = 0; f < first_count; ++f) {
+        const std::int64_t k = firsts[f];
+        if (!open_[k]) continue;
+        const std::int64_t orbit = keys_[k];
         const std::int64_t order = TermOrder(orbit);
         int limbs = 0;
         long unit_power = 0;
-        dct_ii_engine::ExactLimbs(terms_.data(), count, limbs, unit_power);
-        if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
         bool rational = false;
         Limb value[dct_ii_engine::kMaxExactLimbs];
-        if (!dct_ii_engine::CyclotomicValue(terms_.data(), count, order, limbs, unit_power, value,
-                                            rational))
-            return false;
+        // The terms themselves for the integer cosines, for a class whose R
+        // has more than about two coefficients a sample (the largest d of a
+        // table, or of a sparse one: its sums would take more memory than
+        // its terms, for no fewer additions), and where the root-line test
+        // needs them.
+        std::int64_t count = -1;
+        if (IntegerCosines(orbit / 8) || !FoldsClass(orbit, nonzero)) {
+            if (terms() == nullptr) return false;
+            count = OrbitTerms(k, order_.data(), nonzero, terms_.data());
+            dct_ii_engine::ExactLimbs(terms_.data(), count, limbs, unit_power);
+            if (limbs > dct_ii_engine::kMaxExactLimbs) return false;
+            if (!dct_ii_engine::CyclotomicValue(terms_.data(), count, order, limbs, unit_power,
+                                                value, rational))
+                return false;
+        } else {
+            if (!FoldedClassValue(orbit, nonzero, value, rational)) return false;
+            limbs = fold_limbs_;
+            unit_power = fold_unit_;
+        }
         const OutputScale scale = ScaleOf(k);
         if (scale.root != 1) {
             // y = R(zeta) / (m sqrt(r)), r squarefree.
@@ -698,6 +959,8 @@ bool Engine::TestOrbits(const bool narrow_only) {
                 // Rational y needs R(zeta) on the line of sqrt(r); then y is a
                 // multiple of 2^unit_power / root (last_resort.h).
                 bool on_line = false;
+                if (terms() == nullptr) return false;
+                if (count < 0) count = OrbitTerms(k, order_.data(), nonzero, terms_.data());
                 if (!dct_ii_engine::OnRootLine(terms_.data(), count, order, r, on_line))
                     return false;
                 for (std::int64_t i = k; on_line && i < n_; ++i) {
@@ -718,7 +981,8 @@ bool Engine::TestOrbits(const bool narrow_only) {
         }
         // The bands' exact shares serve the unscaled sums only.
         if (band_count_ < 2 || scale.divisor != 1) continue;
-        if (shares_.data() == nullptr && !shares_.Allocate(kShares)) return false;
+        if ((shares_.data() == nullptr && !shares_.Allocate(kShares)) || terms() == nullptr)
+            return false;
         for (std::int64_t b = 0;
              b < band_count_ && static_cast<std::size_t>(share_count_) < kShares; ++b) {
             const std::int64_t size = bands_[b].size;

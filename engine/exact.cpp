@@ -20,14 +20,114 @@ void NegateInPlace(Limb *a, const int limbs) {
     }
 }
 
-bool AllZero(const Limb *a, const int limbs) {
-    for (int i = 0; i < limbs; ++i) {
-        if (a[i] != 0) return false;
-    }
-    return true;
-}
+// The test of the general route (exact.h) on one slice of R at a time:
+// d = s radical, slice r holds R[r + s u] for u < radical, and R(zeta) is
+// rational exactly when every slice's coordinates vanish but slice 0's
+// first, its value.
+struct SliceTest {
+    std::int64_t primes[12] = {};
+    std::int64_t strides[12] = {};
+    int prime_count = 0;
+    std::int64_t q = 1, radical = 1, slices = 1;
+    bool even = false;
+    int limbs = 0;
+    Limb *coordinates = nullptr;
+    std::int64_t *index_of = nullptr;
 
-int BitLength(std::uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
+    SliceTest() = default;
+    SliceTest(const SliceTest &) = delete;
+    SliceTest &operator=(const SliceTest &) = delete;
+    ~SliceTest() {
+        std::free(coordinates);
+        std::free(index_of);
+    }
+
+    bool Prepare(const std::int64_t d, const int limb_count) {
+        limbs = limb_count;
+        std::int64_t rest = d;
+        while (rest % 2 == 0) rest /= 2;
+        for (std::int64_t p = 3; p * p <= rest; p += 2) {
+            if (rest % p == 0) {
+                primes[prime_count++] = p;
+                q *= p;
+                while (rest % p == 0) rest /= p;
+            }
+        }
+        if (rest > 1) {
+            primes[prime_count++] = rest;
+            q *= rest;
+        }
+        even = d % 2 == 0;
+        radical = even ? 2 * q : q;
+        slices = d / radical;
+        std::int64_t stride = 1;
+        for (int i = 0; i < prime_count; ++i) {
+            strides[i] = stride;
+            stride *= primes[i];
+        }
+        coordinates =
+            static_cast<Limb *>(std::calloc(static_cast<std::size_t>(q) * limbs, sizeof(Limb)));
+        index_of = static_cast<std::int64_t *>(
+            std::calloc(static_cast<std::size_t>(q), sizeof(std::int64_t)));
+        if (coordinates == nullptr || index_of == nullptr) return false;
+        for (std::int64_t u = 0; u < q; ++u) {
+            std::int64_t index = 0;
+            for (int i = 0; i < prime_count; ++i) index += (u % primes[i]) * strides[i];
+            index_of[u] = index;
+        }
+        return true;
+    }
+
+    // Whether the slice whose u-th sum is at sums + u step is rational (all
+    // its coordinates 0, but the first of slice 0, which goes to `value`).
+    bool SliceIsRational(const Limb *sums, const std::int64_t step, const bool first, Limb *value) {
+        // g[u], put at its tensor index.
+        std::memset(coordinates, 0, sizeof(Limb) * static_cast<std::size_t>(q * limbs));
+        for (std::int64_t u = 0; u < q; ++u) {
+            Limb *g = coordinates + index_of[u] * limbs;
+            std::memcpy(g, sums + u * step, sizeof(Limb) * static_cast<std::size_t>(limbs));
+            if (even) {
+                // (-1)^u R[u] + (-1)^(u + q) R[u + q], q odd
+                AddLimbs(g, sums + (u + q) * step, limbs, true);
+                if (u % 2 != 0) NegateInPlace(g, limbs);
+            }
+        }
+        // Each index whose digit for p is p - 1, from index = top + (p - 1)
+        // stride + low, low < stride, folds onto the p - 1 below it.
+        for (int i = 0; i < prime_count; ++i) {
+            const std::int64_t p = primes[i], stride = strides[i];
+            for (std::int64_t top = 0; top < q; top += p * stride) {
+                for (std::int64_t low = 0; low < stride; ++low) {
+                    const std::int64_t index = top + (p - 1) * stride + low;
+                    Limb *last = coordinates + index * limbs;
+                    for (std::int64_t v = 1; v < p; ++v)
+                        AddLimbs(coordinates + (index - v * stride) * limbs, last, limbs, true);
+                    std::memset(last, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
+                }
+            }
+        }
+        for (std::int64_t index = first ? 1 : 0; index < q; ++index) {
+            if (!AllZero(coordinates + index * limbs, limbs)) return false;
+        }
+        if (first) std::memcpy(value, coordinates, sizeof(Limb) * static_cast<std::size_t>(limbs));
+        return true;
+    }
+
+    // The test of the whole R from its d coefficients; a slice of zeros is
+    // skipped, its coordinates all 0.
+    void Run(const Limb *coefficients, Limb *value, bool &rational) {
+        rational = true;
+        std::memset(value, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
+        const std::int64_t step = slices * limbs;
+        for (std::int64_t r = 0; rational && r < slices; ++r) {
+            const Limb *sums = coefficients + r * limbs;
+            bool empty = true;
+            for (std::int64_t u = 0; empty && u < radical; ++u)
+                empty = AllZero(sums + u * step, limbs);
+            if (!empty) rational = SliceIsRational(sums, step, r == 0, value);
+        }
+    }
+};
 
 }  // namespace
 
@@ -44,6 +144,11 @@ void ExactLimbs(const ExactTerm *terms, const std::int64_t term_count, int &limb
         if (!any || high > highest) highest = high;
         any = true;
     }
+    ExactLimbsOfRange(lowest, highest, term_count, any, limbs, unit_power);
+}
+
+void ExactLimbsOfRange(const long lowest, const long highest, const std::int64_t term_count,
+                       const bool any, int &limbs, long &unit_power) {
     // `term_count` terms of magnitude below 2^(highest - lowest) units, and
     // then each elimination (one per prime of d, fewer than 10) at most
     // doubles the largest coordinate, plus the sign fold: below 2^(bits - 1).
@@ -97,120 +202,93 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
         if (coordinates != small) std::free(coordinates);
         return true;
     }
-    std::int64_t primes[12];
-    int prime_count = 0;
-    std::int64_t q = 1;
-    {
-        std::int64_t rest = d;
-        while (rest % 2 == 0) rest /= 2;
-        for (std::int64_t p = 3; p * p <= rest; p += 2) {
-            if (rest % p == 0) {
-                primes[prime_count++] = p;
-                q *= p;
-                while (rest % p == 0) rest /= p;
-            }
-        }
-        if (rest > 1) {
-            primes[prime_count++] = rest;
-            q *= rest;
-        }
+    SliceTest test;
+    if (!test.Prepare(d, limbs)) return false;
+    const std::int64_t s = test.slices;
+    // Each term goes to slice r = e mod s at its place e / s there. Where the
+    // d coefficients of R fit in eight limbs a term (beyond 4096 limbs), R is
+    // summed whole, each term at its exponent, with no division, where
+    // sorting the terms took two a term and a gather (a quarter of a
+    // structured table's time, measured). Otherwise, for a few terms of a
+    // large d, the terms are sorted by slice and each slice is summed on its
+    // own, in the memory of one. The slices hold the same sums either way.
+    if (static_cast<double>(d) * limbs <= 8.0 * static_cast<double>(term_count) + 4096.0) {
+        auto *coefficients = static_cast<Limb *>(std::calloc(
+            static_cast<std::size_t>(d) * static_cast<std::size_t>(limbs), sizeof(Limb)));
+        if (coefficients == nullptr) return false;
+        for (std::int64_t a = 0; a < term_count; ++a)
+            AddScaledInteger(coefficients + terms[a].exponent * limbs, limbs, terms[a].significand,
+                             terms[a].power - unit_power);
+        test.Run(coefficients, value, rational);
+        std::free(coefficients);
+        return true;
     }
-    const bool even = d % 2 == 0;
-    const std::int64_t radical = even ? 2 * q : q;
-    const std::int64_t s = d / radical;
-    std::int64_t strides[12];
-    {
-        std::int64_t stride = 1;
-        for (int i = 0; i < prime_count; ++i) {
-            strides[i] = stride;
-            stride *= primes[i];
-        }
-    }
-
-    // Sort the terms by slice r = e mod s; e / s is the term's place there.
-    const std::int64_t appearances = term_count;
     const Divisor slices(s);
-    auto *start = static_cast<std::int64_t *>(
-        std::calloc(static_cast<std::size_t>(s + 1), sizeof(std::int64_t)));
+    const auto slice_limbs =
+        static_cast<std::size_t>(test.radical) * static_cast<std::size_t>(limbs);
+    const auto slice_count = static_cast<std::size_t>(s);
+    auto *slice = static_cast<Limb *>(std::calloc(slice_limbs, sizeof(Limb)));
+    auto *start = static_cast<std::int64_t *>(std::calloc(slice_count + 1, sizeof(std::int64_t)));
     auto *order = static_cast<std::int64_t *>(
-        std::calloc(static_cast<std::size_t>(appearances + 1), sizeof(std::int64_t)));
-    auto *slice =
-        static_cast<Limb *>(std::calloc(static_cast<std::size_t>(radical) * limbs, sizeof(Limb)));
-    auto *coordinates =
-        static_cast<Limb *>(std::calloc(static_cast<std::size_t>(q) * limbs, sizeof(Limb)));
-    auto *index_of =
-        static_cast<std::int64_t *>(std::calloc(static_cast<std::size_t>(q), sizeof(std::int64_t)));
-    bool ok = start != nullptr && order != nullptr && slice != nullptr && coordinates != nullptr &&
-              index_of != nullptr;
-    auto position = [terms](const std::int64_t a) { return terms[a].exponent; };
+        std::calloc(static_cast<std::size_t>(term_count + 1), sizeof(std::int64_t)));
+    auto *fill = static_cast<std::int64_t *>(std::calloc(slice_count, sizeof(std::int64_t)));
+    const bool ok = slice != nullptr && start != nullptr && order != nullptr && fill != nullptr;
     if (ok) {
-        for (std::int64_t a = 0; a < appearances; ++a) ++start[slices.Remainder(position(a)) + 1];
+        for (std::int64_t a = 0; a < term_count; ++a)
+            ++start[slices.Remainder(terms[a].exponent) + 1];
         for (std::int64_t r = 0; r < s; ++r) start[r + 1] += start[r];
-        auto *fill = static_cast<std::int64_t *>(
-            std::calloc(static_cast<std::size_t>(s), sizeof(std::int64_t)));
-        ok = fill != nullptr;
-        if (ok) {
-            for (std::int64_t a = 0; a < appearances; ++a) {
-                const std::int64_t r = slices.Remainder(position(a));
-                order[start[r] + fill[r]++] = a;
-            }
+        for (std::int64_t a = 0; a < term_count; ++a) {
+            const std::int64_t r = slices.Remainder(terms[a].exponent);
+            order[start[r] + fill[r]++] = a;
         }
-        std::free(fill);
-        for (std::int64_t u = 0; ok && u < q; ++u) {
-            std::int64_t index = 0;
-            for (int i = 0; i < prime_count; ++i) index += (u % primes[i]) * strides[i];
-            index_of[u] = index;
+        rational = true;
+        std::memset(value, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
+        for (std::int64_t r = 0; rational && r < s; ++r) {
+            if (start[r] == start[r + 1]) continue;  // no term: every coordinate is 0
+            std::memset(slice, 0, sizeof(Limb) * slice_limbs);
+            for (std::int64_t i = start[r]; i < start[r + 1]; ++i) {
+                const ExactTerm &term = terms[order[i]];
+                std::int64_t place = 0;
+                slices.Remainder(term.exponent, place);
+                AddScaledInteger(slice + place * limbs, limbs, term.significand,
+                                 term.power - unit_power);
+            }
+            rational = test.SliceIsRational(slice, limbs, r == 0, value);
         }
     }
-    rational = true;
-    std::memset(value, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
-    for (std::int64_t r = 0; ok && rational && r < s; ++r) {
-        if (start[r] == start[r + 1]) continue;  // no term: every coordinate is 0
-        std::memset(slice, 0, sizeof(Limb) * static_cast<std::size_t>(radical * limbs));
-        for (std::int64_t i = start[r]; i < start[r + 1]; ++i) {
-            const ExactTerm &term = terms[order[i]];
-            std::int64_t place = 0;
-            slices.Remainder(term.exponent, place);
-            AddScaledInteger(slice + place * limbs, limbs, term.significand,
-                             term.power - unit_power);
-        }
-        // g[u], put at its tensor index.
-        std::memset(coordinates, 0, sizeof(Limb) * static_cast<std::size_t>(q * limbs));
-        for (std::int64_t u = 0; u < q; ++u) {
-            Limb *g = coordinates + index_of[u] * limbs;
-            std::memcpy(g, slice + u * limbs, sizeof(Limb) * static_cast<std::size_t>(limbs));
-            if (even) {
-                // (-1)^u R[u] + (-1)^(u + q) R[u + q], q odd
-                AddLimbs(g, slice + (u + q) * limbs, limbs, true);
-                if (u % 2 != 0) NegateInPlace(g, limbs);
-            }
-        }
-        // Each index whose digit for p is p - 1, from index = top + (p - 1)
-        // stride + low, low < stride, folds onto the p - 1 below it.
-        for (int i = 0; i < prime_count; ++i) {
-            const std::int64_t p = primes[i], stride = strides[i];
-            for (std::int64_t top = 0; top < q; top += p * stride) {
-                for (std::int64_t low = 0; low < stride; ++low) {
-                    const std::int64_t index = top + (p - 1) * stride + low;
-                    Limb *last = coordinates + index * limbs;
-                    for (std::int64_t v = 1; v < p; ++v)
-                        AddLimbs(coordinates + (index - v * stride) * limbs, last, limbs, true);
-                    std::memset(last, 0, sizeof(Limb) * static_cast<std::size_t>(limbs));
-                }
-            }
-        }
-        for (std::int64_t index = (r == 0 ? 1 : 0); index < q && rational; ++index) {
-            rational = AllZero(coordinates + index * limbs, limbs);
-        }
-        if (r == 0 && rational)
-            std::memcpy(value, coordinates, sizeof(Limb) * static_cast<std::size_t>(limbs));
-    }
+    std::free(slice);
     std::free(start);
     std::free(order);
-    std::free(slice);
-    std::free(coordinates);
-    std::free(index_of);
+    std::free(fill);
     return ok;
+}
+
+bool CyclotomicValueOfCoefficients(const Limb *coefficients, const std::int64_t d, const int limbs,
+                                   Limb *value, bool &rational) {
+    const auto at = [coefficients, limbs](const std::int64_t e) {
+        return coefficients + e * limbs;
+    };
+    const auto size = sizeof(Limb) * static_cast<std::size_t>(limbs);
+    rational = true;
+    // zeta = 1 or -1: c[0], or c[0] - c[1].
+    if (d <= 2) {
+        std::memcpy(value, at(0), size);
+        if (d == 2) AddLimbs(value, at(1), limbs, true);
+        return true;
+    }
+    // A power of two: the coordinates are c[e] - c[e + d/2], as for the terms.
+    if ((d & (d - 1)) == 0) {
+        const std::int64_t half = d / 2;
+        for (std::int64_t e = 1; rational && e < half; ++e)
+            rational = std::memcmp(at(e), at(e + half), size) == 0;
+        std::memcpy(value, at(0), size);
+        AddLimbs(value, at(half), limbs, true);
+        return true;
+    }
+    SliceTest test;
+    if (!test.Prepare(d, limbs)) return false;
+    test.Run(coefficients, value, rational);
+    return true;
 }
 
 namespace {

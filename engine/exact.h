@@ -56,12 +56,22 @@ struct ExactTerm {
 // Limbs and the power of two of the unit that hold every exact sum the test
 // forms for these terms.
 void ExactLimbs(const ExactTerm *terms, std::int64_t term_count, int &limbs, long &unit_power);
+// The same for `term_count` terms m 2^p with every p >= lowest and |m| 2^p
+// < 2^highest (any: there is a nonzero one).
+void ExactLimbsOfRange(long lowest, long highest, std::int64_t term_count, bool any, int &limbs,
+                       long &unit_power);
 
 // For R(zeta) = sum of the terms, zeta a primitive d-th root of unity: sets
 // `rational` and, when it is, writes its value as the integer `value` (limbs
 // as ExactLimbs says) times 2^unit_power. False when memory cannot be had.
 bool CyclotomicValue(const ExactTerm *terms, std::int64_t term_count, std::int64_t d, int limbs,
                      long unit_power, Limb *value, bool &rational);
+
+// The same for R given by its d coefficients, coefficients[e limbs ..] that
+// of zeta^e as an integer of `limbs` limbs in the unit of the terms, each
+// within the limbs ExactLimbs gives for the terms they sum.
+bool CyclotomicValueOfCoefficients(const Limb *coefficients, std::int64_t d, int limbs, Limb *value,
+                                   bool &rational);
 
 // Whether R(zeta) is a rational multiple of sqrt(r), for a squarefree r > 1.
 //

@@ -215,6 +215,17 @@ inline void MultiplyFull<2>(const Fixed<2> &a, const Fixed<2> &b, Limb (&out)[4]
 }
 #endif
 
+// Whether every one of `count` limbs is 0.
+inline bool AllZero(const Limb *a, const int count) {
+    for (int i = 0; i < count; ++i) {
+        if (a[i] != 0) return false;
+    }
+    return true;
+}
+
+// The bits of v: v < 2^BitLength(v).
+inline int BitLength(const std::uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
+
 // acc = acc + x, or acc - x when `subtract`, over `count` limbs of two's
 // complement (mod 2^(64 count)).
 inline void AddLimbs(Limb *acc, const Limb *x, const int count, const bool subtract) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -876,84 +877,175 @@ TEST(EngineKernelsTest, ComplexProductsAreFlooredOnceFromTheirExactValues) {
 #endif
 }
 
-// The exact test's value of R(zeta), against sums formed here: terms of
-// exponent 0, whole turns sum_e c zeta^e (0 for d > 1), pairs c (zeta^e +
-// zeta^-e) of the integer weights 2 cos(2 pi e / d) of d = 3, 4 and 6, the
-// signs of zeta = -1; and a lone zeta^e that is irrational must be found so.
+#ifdef DCT_II_TESTS_SEE_THE_ENGINE
+// Terms of R with random coefficients m 2^p, and the value of their rational
+// part summed alongside in MPFR, for checking CyclotomicValue against.
+class CyclotomicSum {
+ public:
+    explicit CyclotomicSum(std::mt19937_64 &random) : random_(random) {
+        mpfr_inits2(600, expected_, term_, held_, static_cast<mpfr_ptr>(nullptr));
+        mpfr_set_zero(expected_, 1);
+    }
+    ~CyclotomicSum() { mpfr_clears(expected_, term_, held_, static_cast<mpfr_ptr>(nullptr)); }
+    CyclotomicSum(const CyclotomicSum &) = delete;
+    CyclotomicSum &operator=(const CyclotomicSum &) = delete;
+
+    std::pair<std::int64_t, int> Coefficient() {
+        const auto m = static_cast<std::int64_t>(random_() >> 11) - (std::int64_t{1} << 52);
+        return {m, static_cast<int>(random_() % 121) - 60};
+    }
+    // weight m 2^p into the expected value.
+    void Expect(const std::int64_t m, const int p, const int weight) {
+        mpfr_set_si(term_, static_cast<long>(m >> 32), MPFR_RNDN);  // a long may have 32 bits
+        mpfr_mul_2ui(term_, term_, 32, MPFR_RNDN);
+        mpfr_add_ui(term_, term_, static_cast<unsigned long>(m & 0xffffffff), MPFR_RNDN);
+        mpfr_mul_si(term_, term_, weight, MPFR_RNDN);
+        mpfr_mul_2si(term_, term_, p, MPFR_RNDN);
+        mpfr_add(expected_, expected_, term_, MPFR_RNDN);
+    }
+    // Three terms of exponent 0, each of weight 1.
+    void AddRationalTerms(std::vector<dct_ii_engine::ExactTerm> &terms) {
+        for (int i = 0; i < 3; ++i) {
+            const auto [m, p] = Coefficient();
+            terms.push_back({m, p, 0});
+            Expect(m, p, 1);
+        }
+    }
+    // A lone zeta, irrational for d > 2.
+    void AddLoneRoot(std::vector<dct_ii_engine::ExactTerm> &terms) {
+        const auto [m, p] = Coefficient();
+        terms.push_back({m == 0 ? 1 : m, p, 1});
+    }
+    // CyclotomicValue of `terms` at d, with the limbs that `limb_terms` need.
+    void Check(const std::vector<dct_ii_engine::ExactTerm> &terms, const std::int64_t d,
+               const bool irrational, const std::vector<dct_ii_engine::ExactTerm> &limb_terms,
+               const std::string &where) {
+        int limbs = 0;
+        long unit_power = 0;
+        dct_ii_engine::ExactLimbs(limb_terms.data(), static_cast<std::int64_t>(limb_terms.size()),
+                                  limbs, unit_power);
+        ASSERT_LE(limbs, dct_ii_engine::kMaxExactLimbs);
+        dct_ii_engine::Limb value[dct_ii_engine::kMaxExactLimbs];
+        bool rational = false;
+        ASSERT_TRUE(dct_ii_engine::CyclotomicValue(terms.data(),
+                                                   static_cast<std::int64_t>(terms.size()), d,
+                                                   limbs, unit_power, value, rational));
+        ExpectValue(rational, value, limbs, unit_power, irrational, where);
+        // The same R from its d coefficients, summed here.
+        std::vector<dct_ii_engine::Limb> coefficients(
+            static_cast<std::size_t>(d) * static_cast<std::size_t>(limbs), 0);
+        for (const dct_ii_engine::ExactTerm &t : terms)
+            dct_ii_engine::AddScaledInteger(coefficients.data() + t.exponent * limbs, limbs,
+                                            t.significand, t.power - unit_power);
+        ASSERT_TRUE(dct_ii_engine::CyclotomicValueOfCoefficients(coefficients.data(), d, limbs,
+                                                                 value, rational));
+        ExpectValue(rational, value, limbs, unit_power, irrational, where + ", coefficients");
+    }
+
+ private:
+    void ExpectValue(const bool rational, const dct_ii_engine::Limb *value, const int limbs,
+                     const long unit_power, const bool irrational, const std::string &where) {
+        ASSERT_EQ(rational, !irrational) << where;
+        if (!rational) return;
+        LimbsToMpfr(value, limbs, held_);
+        mpfr_mul_2si(held_, held_, unit_power, MPFR_RNDN);
+        ASSERT_TRUE(mpfr_equal_p(held_, expected_)) << where;
+    }
+
+    std::mt19937_64 &random_;
+    mpfr_t expected_, term_, held_;
+};
+#endif
+
+// The exact test's value of R(zeta), from the terms and from R's
+// coefficients, against sums formed here: terms of exponent 0, whole turns
+// sum_e c zeta^e (0 for d > 1), pairs c (zeta^e + zeta^-e) of the integer
+// weights 2 cos(2 pi e / d) of d = 3, 4 and 6, the signs of zeta = -1; and
+// a lone zeta^e that is irrational must be found so.
 TEST(EngineExactTest, CyclotomicValuesAreExactAndRationalOnlyWhenSo) {
 #ifndef DCT_II_TESTS_SEE_THE_ENGINE
     GTEST_SKIP() << "the shared library exports only the routines";
 #else
     std::mt19937_64 random(17);
-    mpfr_t expected, term, held;
-    mpfr_inits2(600, expected, term, held, static_cast<mpfr_ptr>(nullptr));
     for (const std::int64_t d : {1, 2, 3, 4, 5, 6, 8, 12, 15, 16, 30, 32, 64, 1024}) {
         for (int trial = 0; trial < 300; ++trial) {
+            CyclotomicSum sum(random);
             std::vector<dct_ii_engine::ExactTerm> terms;
-            mpfr_set_zero(expected, 1);
-            const auto coefficient = [&random]() {
-                const auto m = static_cast<std::int64_t>(random() >> 11) - (std::int64_t{1} << 52);
-                return std::pair<std::int64_t, int>{m, static_cast<int>(random() % 121) - 60};
-            };
-            const auto add_expected = [&](const std::int64_t m, const int p, const int weight) {
-                mpfr_set_si(term, static_cast<long>(m >> 32),
-                            MPFR_RNDN);  // a long may have 32 bits
-                mpfr_mul_2ui(term, term, 32, MPFR_RNDN);
-                mpfr_add_ui(term, term, static_cast<unsigned long>(m & 0xffffffff), MPFR_RNDN);
-                mpfr_mul_si(term, term, weight, MPFR_RNDN);
-                mpfr_mul_2si(term, term, p, MPFR_RNDN);
-                mpfr_add(expected, expected, term, MPFR_RNDN);
-            };
-            for (int i = 0; i < 3; ++i) {
-                const auto [m, p] = coefficient();
-                terms.push_back({m, p, 0});
-                add_expected(m, p, 1);
-            }
+            sum.AddRationalTerms(terms);
             if (d > 1) {
-                const auto [m, p] = coefficient();
+                const auto [m, p] = sum.Coefficient();
                 for (std::int64_t e = 0; e < d; ++e) terms.push_back({m, p, e});
             }
             if (d == 2) {
-                const auto [m, p] = coefficient();
+                const auto [m, p] = sum.Coefficient();
                 terms.push_back({m, p, 1});
-                add_expected(m, p, -1);
+                sum.Expect(m, p, -1);
             }
             if (d == 3 || d == 4 || d == 6) {
                 const std::int64_t e =
                     static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(d));
-                const auto [m, p] = coefficient();
+                const auto [m, p] = sum.Coefficient();
                 terms.push_back({m, p, e});
                 terms.push_back({m, p, (d - e) % d});
                 // 2 cos(2 pi e / d), an integer for these d, from the cosine itself.
                 const double angle =
                     2.0 * std::acos(-1.0) * static_cast<double>(e) / static_cast<double>(d);
-                add_expected(m, p, static_cast<int>(std::lround(2.0 * std::cos(angle))));
+                sum.Expect(m, p, static_cast<int>(std::lround(2.0 * std::cos(angle))));
             }
             // A lone zeta^e of order above 2, once in three trials.
             const bool irrational = d > 2 && trial % 3 == 0;
-            if (irrational) {
-                const auto [m, p] = coefficient();
-                terms.push_back({m == 0 ? 1 : m, p, 1});
-            }
+            if (irrational) sum.AddLoneRoot(terms);
             std::shuffle(terms.begin(), terms.end(), random);
-            int limbs = 0;
-            long unit_power = 0;
-            dct_ii_engine::ExactLimbs(terms.data(), static_cast<std::int64_t>(terms.size()), limbs,
-                                      unit_power);
-            ASSERT_LE(limbs, dct_ii_engine::kMaxExactLimbs);
-            dct_ii_engine::Limb value[dct_ii_engine::kMaxExactLimbs];
-            bool rational = false;
-            ASSERT_TRUE(dct_ii_engine::CyclotomicValue(terms.data(),
-                                                       static_cast<std::int64_t>(terms.size()), d,
-                                                       limbs, unit_power, value, rational));
-            ASSERT_EQ(rational, !irrational) << "d = " << d << ", trial " << trial;
-            if (!rational) continue;
-            LimbsToMpfr(value, limbs, held);
-            mpfr_mul_2si(held, held, unit_power, MPFR_RNDN);
-            ASSERT_TRUE(mpfr_equal_p(held, expected)) << "d = " << d << ", trial " << trial;
+            sum.Check(terms, d, irrational, terms,
+                      "d = " + std::to_string(d) + ", trial " + std::to_string(trial));
         }
     }
-    mpfr_clears(expected, term, held, static_cast<mpfr_ptr>(nullptr));
+#endif
+}
+
+// The general route sums each slice of R either in place, all d
+// coordinates at once, or from the terms sorted by slice, as R's size
+// compares with the terms'. Sparse sums of a large d take the sorted way;
+// the same sums padded with zero terms take the other. Both must give the
+// value: three rational terms plus, for each prime p of d, a vanishing
+// p-cycle zeta^e (1 + zeta^(d/p) + .. + zeta^((p-1) d/p)) at a random e,
+// which spreads the terms over several slices; a lone zeta once in three.
+TEST(EngineExactTest, SlicesSummedInPlaceOrSortedGiveOneValue) {
+#ifndef DCT_II_TESTS_SEE_THE_ENGINE
+    GTEST_SKIP() << "the shared library exports only the routines";
+#else
+    std::mt19937_64 random(29);
+    // 2^2 3^2 5^2 7, 2 3^3 5^2 7, 2^2 3 5 7 11 and 3^2 5 7 11 13: s = 30, 45, 2, 3.
+    for (const std::int64_t d : {6300, 9450, 4620, 45045}) {
+        std::vector<std::int64_t> primes;
+        for (std::int64_t p = 2, rest = d; rest > 1; ++p) {
+            if (rest % p != 0) continue;
+            primes.push_back(p);
+            while (rest % p == 0) rest /= p;
+        }
+        for (int trial = 0; trial < 60; ++trial) {
+            CyclotomicSum sum(random);
+            std::vector<dct_ii_engine::ExactTerm> terms;
+            sum.AddRationalTerms(terms);
+            for (const std::int64_t prime : primes) {
+                const auto [m, p] = sum.Coefficient();
+                const auto e = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(d));
+                for (std::int64_t t = 0; t < prime; ++t)
+                    terms.push_back({m, p, (e + t * (d / prime)) % d});
+            }
+            const bool irrational = trial % 3 == 0;
+            if (irrational) sum.AddLoneRoot(terms);
+            std::shuffle(terms.begin(), terms.end(), random);
+            std::vector<dct_ii_engine::ExactTerm> padded = terms;
+            // Zeros at a power the terms reach, as every term's power is at
+            // least the unit's.
+            padded.resize(terms.size() + static_cast<std::size_t>(d), {0, terms[0].power, 0});
+            const std::string where =
+                "d = " + std::to_string(d) + ", trial " + std::to_string(trial);
+            sum.Check(terms, d, irrational, terms, where + ", sorted");
+            sum.Check(padded, d, irrational, terms, where + ", in place");
+        }
+    }
 #endif
 }
 
