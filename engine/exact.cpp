@@ -202,9 +202,6 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
         if (coordinates != small) std::free(coordinates);
         return true;
     }
-    SliceTest test;
-    if (!test.Prepare(d, limbs)) return false;
-    const std::int64_t s = test.slices;
     // Each term goes to slice r = e mod s at its place e / s there. Where the
     // d coefficients of R fit in eight limbs a term (beyond 4096 limbs), R is
     // summed whole, each term at its exponent, with no division, where
@@ -219,10 +216,13 @@ bool CyclotomicValue(const ExactTerm *terms, const std::int64_t term_count, cons
         for (std::int64_t a = 0; a < term_count; ++a)
             AddScaledInteger(coefficients + terms[a].exponent * limbs, limbs, terms[a].significand,
                              terms[a].power - unit_power);
-        test.Run(coefficients, value, rational);
+        const bool ok = CyclotomicValueOfCoefficients(coefficients, d, limbs, value, rational);
         std::free(coefficients);
-        return true;
+        return ok;
     }
+    SliceTest test;
+    if (!test.Prepare(d, limbs)) return false;
+    const std::int64_t s = test.slices;
     const Divisor slices(s);
     const auto slice_limbs =
         static_cast<std::size_t>(test.radical) * static_cast<std::size_t>(limbs);
