@@ -197,6 +197,41 @@ TEST(ExactTest, SamplesOverManyBinades) {
     }
 }
 
+// The bands' exact shares. At N = 27 the weights of coefficients 6, 12 and
+// 24 are rational at every third j from 1 (1, -2, 1, ...). There 2^600 at
+// j = 1 and -2^600 at j = 7 cancel exactly, but their band's transform is off
+// by far more than the coefficient, which only that band's exact share of 0
+// lets the other bands decide. Beside them, the samples near 2^-20 alone (a
+// share of an irrational sum taken as exact misleads the decision), or a band
+// of 2^100 at j = 4 and 3 2^45 at j = 10 whose exact share is -2^101 + 3 2^45
+// at coefficient 6 (the share filed under another band or served to another
+// class doubles or swaps it), or 2^100 and 2^47, a share on the midpoint
+// -2^101 + 2^47 that the samples near 2^-20 tip either way: the bands' sum
+// cannot resolve that, the last resort does, and a share of the wrong sign or
+// without its low part decides it wrongly first.
+TEST(ExactTest, BandsWithExactSharesAreSettledRight) {
+    struct Band {
+        double at_4, at_10;
+        const char *what;
+    };
+    const Band bands[] = {{0.0, 0.0, "no band between"},
+                          {0x1p100, 3 * 0x1p45, "a share off the midpoint"},
+                          {0x1p100, 0x1p47, "a share on the midpoint"}};
+    for (const Band &band : bands) {
+        for (const std::uint64_t seed : {1, 2, 3, 4}) {
+            std::vector<double> x = RandomSamples(27, 9300 + seed);
+            for (double &v : x) v = std::ldexp(v, -20);
+            x[1] = 0x1p600;
+            x[7] = -x[1];
+            if (band.at_4 != 0.0) {
+                x[4] = band.at_4;
+                x[10] = band.at_10;
+            }
+            ExpectCorrectlyRounded(x, std::string(band.what) + ", seed " + std::to_string(seed));
+        }
+    }
+}
+
 // A symmetric table (x[j] = x[N-1-j]) has every odd coefficient exactly zero,
 // an antisymmetric one every even coefficient: they must be +0.0, and the
 // others correctly rounded.
