@@ -101,7 +101,8 @@ struct Band {
 struct ClassFrame {
     std::int64_t order, spread;
     // The shift that divides by i: zeta^(o/4) = i for zeta = exp(2 pi i u' / o)
-    // when u' = 1 mod 4, else zeta^(3o/4), o the order.
+    // when u' = 1 mod 4, o the order (the outputs of u' = 3 take the value
+    // negated: OrbitKey).
     std::int64_t shift;
     // zeta^v = exp(+-2 pi i / 8) for zeta = exp(2 pi i u' / order): v = (order/8)
     // (+-u' mod 8), the key's (u'^2 = 1 mod 8), and zeta^v + zeta^-v = sqrt(2).
@@ -324,7 +325,7 @@ class Engine {
     template <int L>
     int Level(bool first);
     bool TestOrbits(bool narrow_only);
-    std::int64_t OrbitKey(std::int64_t k) const;
+    std::int64_t OrbitKey(std::int64_t k, bool *negated = nullptr) const;
     std::int64_t TermOrder(std::int64_t key) const;
     ClassFrame FrameOf(std::int64_t key) const;
     int TermPower(std::int32_t j) const;
@@ -355,6 +356,7 @@ class Engine {
     Array<bool> wide_;             // open, away from zero, and wider than a few gaps
     Array<std::uint64_t> tested_;  // a bit by orbit key
     Array<std::int64_t> keys_;     // OrbitKey(k) of the outputs open at the first test
+    Array<bool> negated_;          // and whether each is its class's value negated
     Array<ExactTerm> terms_;
     Array<bool> lattice_;  // rational through an irrational factor (last_resort.h)
     Array<long> lattice_unit_;
@@ -543,6 +545,10 @@ int Engine::Level(const bool first) {
                 l = std::ldexp(share->lo, static_cast<int>(share->unit_power) - scale_);
                 error = std::ldexp(share->error, static_cast<int>(share->unit_power) - scale_);
                 band_bound = 0.0;
+                if (negated_[k]) {
+                    h = -h;
+                    l = -l;
+                }
             } else {
                 dct_ii_engine::ToDoubleDouble<L>(value[k], h, l, error);
                 band_bound = result.bound != nullptr ? result.bound[k] : result.uniform_bound;
@@ -623,21 +629,24 @@ OutputScale Engine::ScaleOf(const std::int64_t k) const {
     return scale;
 }
 
-// The class of output k (exact.h): 8 d, plus u mod 4 for a sine whose d is
-// a multiple of 4, or u' mod 8 up to its sign where sqrt(2) weights are (u'
-// = u or u + d, whichever is odd): outputs of one class are Galois
-// conjugates by maps that fix i, or sqrt(2), so that one test serves them
-// all. u' and -u' mod 8 give one v up to its sign, the same terms, and one
-// sqrt(2) = zeta^v + zeta^-v, fixed by the map u' -> -u'.
-std::int64_t Engine::OrbitKey(const std::int64_t k) const {
+// The class of output k (exact.h): 8 d, plus 1 for a sine, or u' mod 8 up
+// to its sign where sqrt(2) weights are (u' = u or u + d, whichever is odd):
+// outputs of one class are Galois conjugates by maps that fix sqrt(2), so
+// that one test serves them all. u' and -u' mod 8 give one v up to its sign,
+// the same terms, and one sqrt(2) = zeta^v + zeta^-v, fixed by the map u' ->
+// -u'. A sine's y = sigma(R) / i is sigma(R / i) where sigma fixes i (u' = 1
+// mod 4) and -sigma(R / i) where it sends i to -i (u' = 3): one class, its
+// value R / i, negated at the outputs `negated` marks.
+std::int64_t Engine::OrbitKey(const std::int64_t k, bool *negated) const {
     const std::int64_t period = 4 * shape_.plan_count;
     const std::int64_t b = dct_ii_engine::OutputFactor(shape_, k) % period;
     const std::int64_t g = Gcd(b, period);
     const std::int64_t d = period / g;
     std::int64_t u = b / g;
     if (u % 2 == 0) u += d;  // d is odd then
+    if (negated != nullptr) *negated = shape_.sine && u % 4 == 3;
     if (shape_.rooted) return 8 * d + (u % 8 > 4 ? 8 - u % 8 : u % 8);
-    return 8 * d + (shape_.sine ? u % 4 : 0);
+    return 8 * d + (shape_.sine ? 1 : 0);
 }
 
 // The order of the root the class's terms are written in: d, or lcm(d, 8)
@@ -651,7 +660,7 @@ std::int64_t Engine::TermOrder(const std::int64_t key) const {
 
 ClassFrame Engine::FrameOf(const std::int64_t key) const {
     const std::int64_t order = TermOrder(key);
-    return {order, order / (key / 8), !shape_.sine ? 0 : (key % 8 == 1 ? order / 4 : 3 * order / 4),
+    return {order, order / (key / 8), shape_.sine ? order / 4 : 0,
             shape_.rooted ? (order / 8) * (key % 8) % order : 0};
 }
 
@@ -864,12 +873,13 @@ void Engine::SettleLattice() {
     }
 }
 
-// Settles every open output of k's class as `exact`, an exact zero or not.
+// Settles every open output of k's class as `exact` (its negation where
+// negated_ says), an exact zero (+0.0 at every output) or not.
 void Engine::SettleClass(const std::int64_t k, const double exact, const bool zero) {
     const std::int64_t key = keys_[k];
     for (std::int64_t i = k; i < n_; ++i) {
         if (open_[i] && keys_[i] == key) {
-            results_[i] = exact;
+            results_[i] = negated_[i] && !zero ? -exact : exact;
             if (exact_zero_ != nullptr) exact_zero_[i] = zero;
             open_[i] = false;
             --open_count_;
@@ -896,8 +906,10 @@ bool Engine::TestOrbits(const bool narrow_only) {
     // The keys of the open outputs, once: settling a class compares the key
     // of every later one. No output opens after the first test.
     if (keys_.data() == nullptr) {
-        if (!keys_.Allocate(static_cast<std::size_t>(n_))) return false;
-        for (std::int64_t k = 0; k < n_; ++k) keys_[k] = open_[k] ? OrbitKey(k) : -1;
+        if (!keys_.Allocate(static_cast<std::size_t>(n_)) ||
+            !negated_.Allocate(static_cast<std::size_t>(n_)))
+            return false;
+        for (std::int64_t k = 0; k < n_; ++k) keys_[k] = open_[k] ? OrbitKey(k, &negated_[k]) : -1;
     }
     // The first output of each class to test, the largest d first, so that
     // the sums of a d fold from those of its multiples (FoldedSums).

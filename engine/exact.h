@@ -12,11 +12,12 @@
 // P(t) = sum_j x[j] (t^a[j] - t^-a[j]): written with a primitive root w of
 // order o = lcm(d, 4), w = exp(2 pi i u' / o), u' = u mod d and odd (so that
 // z^b = w^(o/d)), i = w^(o/4) or w^(3o/4) as u' = 1 or 3 mod 4, and y[k] =
-// w^-s P(w^(o/d)) is again a polynomial in w; the orbit splits by u' mod 4
-// (the Galois map w -> w^g sends i to i^g). The sqrt(2) weights of the
+// w^-s P(w^(o/d)) is again a polynomial in w. The Galois map w -> w^g sends
+// i to i^g, so the outputs of u' = 3 mod 4 are those of u' = 1 negated: one
+// test serves both, written with i = w^(o/4). The sqrt(2) weights of the
 // orthonormal DCT-I and DCT-III are w^v + w^-v with o = lcm(d, 8), v = (o/8)
-// u' (u'^2 = 1 mod 8), and split the orbit in two the same way: by u' mod 8
-// up to its sign, since w -> w^g sends sqrt(2) to sqrt(2) for g = +-1 mod 8
+// u' (u'^2 = 1 mod 8), and split the orbit in two: by u' mod 8 up to its
+// sign, since w -> w^g sends sqrt(2) to sqrt(2) for g = +-1 mod 8
 // and to -sqrt(2) for g = +-3, and u' and -u' give one sum w^v + w^-v.
 // Every rounding boundary (zero, a midpoint between two doubles, the
 // overflow threshold) is rational: an irrational output lies on none of

@@ -417,6 +417,27 @@ TEST(FamilyTest, TheSquareRootsSplitTheClassesOfTheOrthonormalDctI) {
     }
 }
 
+// A sine's outputs whose Galois map sends i to -i are their class's value
+// negated, and so is each band's exact share there. In the DST-I of 7,
+// y[1] and y[5] are one class: 2^300 at j = 0 and -2^300 at j = 2 cancel
+// exactly in both (sin(pi/4) = sin(3pi/4) = sin(9pi/4)), but their band's
+// transform is off by far more than either; 2^100 at j = 1 is a band of its
+// own whose share is 2^101 at y[1] and -2^101 at y[5]; the rest is of order
+// 2^-20.
+TEST(FamilyTest, TheSinesNegatedOutputsTakeTheirSharesNegated) {
+    for (const std::uint64_t seed : {1, 2, 3, 4}) {
+        std::vector<double> x = RandomSamples(7, 9400 + seed);
+        for (double &v : x) v = std::ldexp(v, -20);
+        x[0] = 0x1p300;
+        x[2] = -x[0];
+        x[1] = 0x1p100;
+        for (const Transform &t : All()) {
+            if (t.kind == DCT_II_SINE && t.type == 1)
+                ExpectTheReferenceBits(t, x, "seed " + std::to_string(seed));
+        }
+    }
+}
+
 // The DCT-I of 16 samples, the DST-I of 14, the DCT-IV of 15 and the DCT-II
 // of 30 are all DFTs of 30 points, a size Bluestein's DFT serves: the first
 // two need it only at their own samples, the others at all 30. At 62 points
